@@ -1,0 +1,3 @@
+#include "Clock.h"
+
+TDateTime SystemClock::now() const { return DateTimeUtil::fromQDateTime(QDateTime::currentDateTime()); }

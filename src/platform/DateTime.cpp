@@ -1,0 +1,44 @@
+#include "DateTime.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace DateTimeUtil {
+
+namespace {
+const QDate Epoch(1899, 12, 30);
+}
+
+double datePart(TDateTime v) { return std::trunc(v); }
+
+double timePart(TDateTime v) { return std::fabs(v - std::trunc(v)); }
+
+TDateTime fromDate(const QDate& d) { return static_cast<double>(Epoch.daysTo(d)); }
+
+TDateTime fromTime(const QTime& t) { return t.msecsSinceStartOfDay() / MsPerDay; }
+
+TDateTime fromQDateTime(const QDateTime& dt)
+{
+    const QDateTime local = dt.toLocalTime();
+    return fromDate(local.date()) + fromTime(local.time());
+}
+
+QDateTime toQDateTime(TDateTime v)
+{
+    const auto days = static_cast<qint64>(datePart(v));
+    auto ms = static_cast<int>(std::llround(timePart(v) * MsPerDay));
+    QDate date = Epoch.addDays(days);
+    if (ms >= 86'400'000) { // rounding up past midnight
+        ms = 0;
+        date = date.addDays(1);
+    }
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms));
+}
+
+bool sameMoment(TDateTime a, TDateTime b) { return std::fabs(a - b) < 1.0 / MsPerDay; }
+
+QString timeToStr(TDateTime v) { return QLocale().toString(toQDateTime(v).time(), QLocale::LongFormat).section(' ', 0, 0); }
+
+QString dateToStr(TDateTime v) { return QLocale().toString(toQDateTime(v).date(), QLocale::ShortFormat); }
+
+} // namespace DateTimeUtil

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <QDateTimeEdit>
+
+// Date or time picker holding one whole date-time value. Program-made changes run no handler;
+// a user's change emits changed() after the value is stored.
+class DateTimePicker : public QDateTimeEdit {
+    Q_OBJECT
+public:
+    enum class Kind { Date, Time };
+
+    explicit DateTimePicker(QWidget* parent = nullptr);
+
+    void setKind(Kind kind);
+    Kind kind() const { return m_kind; }
+
+    // Both give the whole held value.
+    TDateTime value() const { return m_value; }
+    // Keeps the held time of day, takes the calendar date of d.
+    void setDatePart(TDateTime d);
+    // Nothing when the time of day already equals t's; else the held date plus t's time of day.
+    void setTimePart(TDateTime t);
+    // Earliest selectable date.
+    void setMinDate(TDateTime d);
+    TDateTime minDate() const { return m_minDate; }
+
+signals:
+    void changed(DateTimePicker* sender);
+
+private:
+    void showValue();
+    void userEdited(const QDateTime& shown);
+
+    Kind m_kind = Kind::Date;
+    TDateTime m_value = 0;
+    TDateTime m_minDate = 0;
+    bool m_programChange = false;
+};

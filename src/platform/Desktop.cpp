@@ -1,0 +1,5 @@
+#include "Desktop.h"
+
+#include <QDesktopServices>
+
+bool QtDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }

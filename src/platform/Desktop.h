@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// What the desktop opens for the program: links with the default programs, executables as new processes.
+class IDesktop {
+public:
+    virtual ~IDesktop() = default;
+    // Opens a mail or web link or a document with the desktop's default program; false when nothing opened it.
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+class QtDesktop final : public IDesktop {
+public:
+    bool openUrl(const QUrl& url) override;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+// A clock that stands still until the test moves it.
+class FakeClock final : public IClock {
+public:
+    explicit FakeClock(TDateTime start = 0) : m_now(start) {}
+    TDateTime now() const override { return m_now; }
+    void set(TDateTime v) { m_now = v; }
+    void advanceMs(double ms) { m_now += ms / DateTimeUtil::MsPerDay; }
+    void advanceSeconds(double s) { advanceMs(s * 1000.0); }
+
+private:
+    TDateTime m_now;
+};

@@ -37,7 +37,14 @@ QDateTime toQDateTime(TDateTime v)
 
 bool sameMoment(TDateTime a, TDateTime b) { return std::fabs(a - b) < 1.0 / MsPerDay; }
 
-QString timeToStr(TDateTime v) { return QLocale().toString(toQDateTime(v).time(), QLocale::LongFormat).section(' ', 0, 0); }
+QString longTimeFormat()
+{
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+QString timeToStr(TDateTime v) { return QLocale().toString(toQDateTime(v).time(), longTimeFormat()); }
 
 QString dateToStr(TDateTime v) { return QLocale().toString(toQDateTime(v).date(), QLocale::ShortFormat); }
 

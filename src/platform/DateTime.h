@@ -22,6 +22,9 @@ TDateTime fromTime(const QTime& t);
 // Equal when less than one millisecond apart.
 bool sameMoment(TDateTime a, TDateTime b);
 
+// The locale's long time format without the time zone.
+QString longTimeFormat();
+
 // The locale's long time and short date formats.
 QString timeToStr(TDateTime v);
 QString dateToStr(TDateTime v);

@@ -41,7 +41,8 @@ protected:
 
 private:
     int clamp(int v) const;
-    bool buddyValue(int& value) const;
+    // The number the buddy shows, digit grouping allowed; false when it shows none.
+    bool buddyNumber(int& value) const;
     void writeBuddy(int value);
 
     QLineEdit* m_buddy = nullptr;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+
+class IDialogs;
+class QWidget;
+
+// The application object: the title shown on the taskbar entry, minimise and restore of the whole
+// program, the quit request and the error box for exceptions that leave a handler.
+//
+// On Linux the main window itself carries the taskbar entry, so "showing the application window" shows
+// that entry and "hiding" it withdraws the window while the program is minimised.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    explicit Application(IDialogs& dialogs, QObject* parent = nullptr);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+
+    // The window that carries the taskbar entry; the title is shown as its window title.
+    void setMainForm(QWidget* form);
+    QWidget* mainForm() const { return m_mainForm; }
+
+    bool isMinimized() const { return m_minimized; }
+    void minimize();
+    void restore();
+    void bringToFront();
+    // The taskbar entry (the Windows application window's SW_SHOW / SW_HIDE).
+    void showTaskbarEntry();
+    void hideTaskbarEntry();
+    bool taskbarEntryShown() const { return m_taskbarShown; }
+    // The window manager minimised or restored the main window on its own.
+    void noteMinimizedBySystem();
+    void noteRestoredBySystem();
+    // True while this object itself shows, hides or re-states the main window.
+    bool changingWindowState() const { return m_changing > 0; }
+
+    // Queues the end of the message loop; works also before the loop has started.
+    void terminate();
+    bool terminating() const { return m_terminating; }
+    void processMessages();
+
+    // The error box: the message (a full stop appended when it ends in a character after "."),
+    // the title as caption, an error icon.
+    void showException(const QString& message);
+    static QString exceptionText(const QString& message);
+
+    // Runs a handler; an exception that leaves it is shown in the error box and the program goes on.
+    template <typename F> void guard(F&& handler)
+    {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            showException(QString::fromUtf8(e.what()));
+        } catch (...) {
+            showException(QString());
+        }
+    }
+
+private:
+    class Changing;
+
+    IDialogs& m_dialogs;
+    QPointer<QWidget> m_mainForm;
+    QString m_title;
+    bool m_minimized = false;
+    bool m_taskbarShown = true;
+    bool m_terminating = false;
+    int m_changing = 0;
+};

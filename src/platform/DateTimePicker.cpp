@@ -1,0 +1,62 @@
+#include "DateTimePicker.h"
+
+#include <QLocale>
+
+using namespace DateTimeUtil;
+
+DateTimePicker::DateTimePicker(QWidget* parent) : QDateTimeEdit(parent)
+{
+    setKind(Kind::Date);
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, &DateTimePicker::userEdited);
+}
+
+void DateTimePicker::setKind(Kind kind)
+{
+    m_kind = kind;
+    m_programChange = true;
+    setCalendarPopup(kind == Kind::Date);
+    setDisplayFormat(kind == Kind::Date ? QLocale().dateFormat(QLocale::ShortFormat) : longTimeFormat());
+    m_programChange = false;
+    showValue();
+}
+
+void DateTimePicker::setDatePart(TDateTime d)
+{
+    if (datePart(d) < datePart(m_minDate))
+        return; // earlier than the earliest selectable date: refused
+    m_value = datePart(d) + timePart(m_value);
+    showValue();
+}
+
+void DateTimePicker::setTimePart(TDateTime t)
+{
+    if (timePart(m_value) == timePart(t))
+        return;
+    m_value = datePart(m_value) + timePart(t);
+    showValue();
+}
+
+void DateTimePicker::setMinDate(TDateTime d)
+{
+    m_minDate = datePart(d);
+    m_programChange = true;
+    setMinimumDate(toQDateTime(m_minDate).date());
+    m_programChange = false;
+    showValue();
+}
+
+void DateTimePicker::showValue()
+{
+    m_programChange = true;
+    setDateTime(toQDateTime(m_value));
+    m_programChange = false;
+}
+
+void DateTimePicker::userEdited(const QDateTime& shown)
+{
+    if (m_programChange)
+        return;
+    m_value = m_kind == Kind::Date ? fromDate(shown.date()) + timePart(m_value)
+                                   : datePart(m_value) + fromTime(shown.time());
+    emit changed(this);
+}

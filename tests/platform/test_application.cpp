@@ -1,0 +1,86 @@
+#include "FakeDialogs.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+
+#include <QWidget>
+#include <QtTest>
+
+class TestApplication : public QObject {
+    Q_OBJECT
+private slots:
+    void exceptionText_data();
+    void exceptionText();
+    void guardShowsTheErrorAndGoesOn();
+    void terminateBeforeTheLoopEndsItOnceItRuns();
+    void minimizeAndRestoreTheWholeProgram();
+};
+
+void TestApplication::exceptionText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Unable to write to /x/timer.ini" << "Unable to write to /x/timer.ini.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("before full stop") << "Odd -" << "Odd -";
+    QTest::newRow("digit sorts after") << "Error 5" << "Error 5.";
+}
+
+void TestApplication::exceptionText()
+{
+    QFETCH(QString, message);
+    QTEST(Application::exceptionText(message), "shown");
+}
+
+void TestApplication::guardShowsTheErrorAndGoesOn()
+{
+    FakeDialogs dialogs;
+    Application app(dialogs);
+    app.setTitle("Timer");
+    bool after = false;
+    app.guard([] { throw Exception("Boom"); });
+    app.guard([] { throw 42; });
+    app.guard([&] { after = true; });
+    QVERIFY(after);
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.shown[0].text, QString("Boom."));
+    QCOMPARE(dialogs.shown[0].caption, QString("Timer"));
+    QCOMPARE(dialogs.shown[0].icon, IDialogs::Icon::Error);
+    QCOMPARE(dialogs.shown[1].text, QString());
+}
+
+void TestApplication::terminateBeforeTheLoopEndsItOnceItRuns()
+{
+    FakeDialogs dialogs;
+    Application app(dialogs);
+    app.terminate();
+    QElapsedTimer timer;
+    timer.start();
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(timer.elapsed() < 4000);
+}
+
+void TestApplication::minimizeAndRestoreTheWholeProgram()
+{
+    FakeDialogs dialogs;
+    Application app(dialogs);
+    QWidget main;
+    app.setTitle("Timer");
+    app.setMainForm(&main);
+    QCOMPARE(main.windowTitle(), QString("Timer"));
+    main.show();
+    app.minimize();
+    app.hideTaskbarEntry();
+    QVERIFY(app.isMinimized());
+    QVERIFY(!main.isVisible());
+    app.minimize(); // already minimised: nothing
+    app.restore();
+    QVERIFY(!app.isMinimized());
+    QVERIFY(app.taskbarEntryShown());
+    QVERIFY(main.isVisible());
+    QVERIFY(!(main.windowState() & Qt::WindowMinimized));
+}
+
+QTEST_MAIN(TestApplication)
+#include "test_application.moc"

@@ -1,0 +1,71 @@
+#include "StatusBar.h"
+
+#include "WindowFrame.h"
+
+#include <QMetaMethod>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+constexpr int PanelWidth = 100;
+const QColor PanelColour(146, 0, 0);
+} // namespace
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QString StatusBar::panelText(int index) const
+{
+    return index >= 0 && index < PanelCount ? m_texts[static_cast<std::size_t>(index)] : QString();
+}
+
+void StatusBar::setPanelText(int index, const QString& text)
+{
+    if (index < 0 || index >= PanelCount)
+        return;
+    m_texts[static_cast<std::size_t>(index)] = text;
+    update(panelRect(index));
+}
+
+QRect StatusBar::panelRect(int index) const
+{
+    const int left = index * PanelWidth;
+    const int right = index == PanelCount - 1 ? width() : left + PanelWidth;
+    return QRect(left, 0, std::max(0, right - left), height());
+}
+
+void StatusBar::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::black);
+    const bool ownerDraws = isSignalConnected(QMetaMethod::fromSignal(&StatusBar::drawPanel));
+    for (int i = 0; i < PanelCount; ++i) {
+        const QRect rect = panelRect(i);
+        if (rect.isEmpty() || !event->region().intersects(rect))
+            continue;
+        painter.save();
+        if (ownerDraws)
+            emit drawPanel(painter, i, rect);
+        else
+            drawStatusPanel(painter, m_texts[static_cast<std::size_t>(i)], rect);
+        painter.restore();
+    }
+}
+
+void drawStatusPanel(QPainter& canvas, const QString& text, const QRect& rect)
+{
+    canvas.fillRect(rect, PanelColour);
+    if (text.isEmpty())
+        return;
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const QPoint at = statusTextPosition(rect, metrics.horizontalAdvance(text));
+    canvas.save();
+    canvas.setClipRect(rect, Qt::IntersectClip);
+    canvas.setPen(Qt::white);
+    canvas.setBackgroundMode(Qt::OpaqueMode);
+    canvas.setBackground(PanelColour);
+    canvas.drawText(at.x(), at.y() + metrics.ascent(), text);
+    canvas.restore();
+}

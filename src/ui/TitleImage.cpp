@@ -1,0 +1,48 @@
+#include "TitleImage.h"
+
+#include "platform/GlyphButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TitleImage::TitleImage(QWidget* parent) : QWidget(parent) {}
+
+void TitleImage::setPixmap(const QPixmap& pixmap)
+{
+    m_pixmap = withCornerColourTransparent(pixmap);
+    update();
+}
+
+void TitleImage::setPixmapFile(const QString& path) { setPixmap(loadPicture(path)); }
+
+void TitleImage::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+void TitleImage::paintEvent(QPaintEvent*)
+{
+    if (m_pixmap.isNull())
+        return;
+    QPainter painter(this);
+    // No smoothing: a stretched strip keeps its exact row colours.
+    if (m_stretch)
+        painter.drawPixmap(rect(), m_pixmap);
+    else
+        painter.drawPixmap(QPoint(0, 0), m_pixmap);
+}
+
+void TitleImage::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TitleImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// Picture of the title bar. Pixels of the bottom-left pixel's colour are not drawn; the picture is drawn
+// at its own size, or stretched over the whole control. A left press and release on it emits clicked().
+class TitleImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TitleImage(QWidget* parent = nullptr);
+
+    void setPixmap(const QPixmap& pixmap);
+    QPixmap pixmap() const { return m_pixmap; }
+    // Loads the picture from a file (resource path); used by the window layout.
+    void setPixmapFile(const QString& path);
+
+    void setStretch(bool stretch);
+    bool stretch() const { return m_stretch; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap m_pixmap;
+    bool m_stretch = false;
+    bool m_pressed = false;
+};

@@ -1,0 +1,289 @@
+#include "ui_TForm1.h"
+
+#include <QTest>
+
+namespace {
+enum Flag { Enabled = 1, Disabled = 0 };
+}
+
+class MainLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void captionsFit();
+    void fonts_data();
+    void fonts();
+    void titleBar();
+    void initialStates();
+    void glyphs();
+    void resetButtonSitsAtThePageBottom();
+    void tabOrder();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    Ui::TForm1 m_ui;
+};
+
+void MainLayoutTest::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_ui.setupUi(m_window.get());
+}
+
+void MainLayoutTest::cleanup() { m_window.reset(); }
+
+void MainLayoutTest::window()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("TForm1"));
+    QCOMPARE(m_window->size(), QSize(496, 363));
+    QCOMPARE(m_window->minimumSize(), QSize(496, 363));
+    QCOMPARE(m_window->maximumSize(), QSize(496, 363));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Odliczak"));
+    QCOMPARE(m_ui.Panel5->geometry(), QRect(0, 0, 496, 22));
+    QCOMPARE(m_ui.PageControl1->geometry(), QRect(0, 22, 496, 297));
+    QCOMPARE(m_ui.BitBtn5->geometry(), QRect(0, 319, 496, 25));
+    QCOMPARE(m_ui.StatusBar1->geometry(), QRect(0, 344, 496, 19));
+    QCOMPARE(m_ui.PageControl1->count(), 2);
+    QCOMPARE(m_ui.PageControl1->currentIndex(), 0);
+    QCOMPARE(m_ui.PageControl1->tabText(0), QStringLiteral("Odliczanie :"));
+    QCOMPARE(m_ui.PageControl1->tabText(1), QStringLiteral("Powiadomienie : "));
+}
+
+void MainLayoutTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    auto row = [](const char* name, const char* kind, QRect geometry, const QString& text, bool enabled) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry << text << enabled;
+    };
+    const QString none;
+    // First page.
+    row("Shape1", "Shape", {24, 18, 440, 86}, none, Enabled);
+    row("Shape2", "Shape", {24, 130, 440, 86}, none, Enabled);
+    row("Label3", "QLabel", {120, 29, 60, 16}, QStringLiteral("Godziny:"), Enabled);
+    row("Label4", "QLabel", {216, 32, 50, 16}, QStringLiteral("Minuty:"), Enabled);
+    row("Label5", "QLabel", {309, 29, 62, 16}, QStringLiteral("Sekundy:"), Enabled);
+    row("Edit1", "QLineEdit", {120, 48, 48, 35}, QStringLiteral("0"), Enabled);
+    row("UpDown1", "UpDown", {168, 48, 16, 35}, none, Enabled);
+    row("Edit2", "QLineEdit", {216, 48, 48, 35}, QStringLiteral("0"), Enabled);
+    row("UpDown2", "UpDown", {264, 48, 16, 35}, none, Enabled);
+    row("Edit3", "QLineEdit", {309, 48, 48, 35}, QStringLiteral("0"), Enabled);
+    row("UpDown3", "UpDown", {357, 48, 16, 35}, none, Enabled);
+    row("Label10", "QLabel", {174, 150, 140, 13}, QStringLiteral("w określonym terminie :"), Enabled);
+    row("DateTimePicker1", "DateTimePicker", {136, 169, 89, 21}, none, Enabled);
+    row("DateTimePicker2", "DateTimePicker", {268, 169, 89, 21}, none, Enabled);
+    // Second page.
+    row("Label1", "QLabel", {50, 8, 330, 13},
+        QStringLiteral("Wybierz co chcesz żeby się wydarzyło po zakończeniu odliczania :"), Enabled);
+    row("CheckBox1", "QCheckBox", {16, 32, 167, 17}, QStringLiteral("Wyłącz komputer :"), Enabled);
+    row("RadioButton1", "QRadioButton", {24, 56, 156, 17}, QStringLiteral("Zamknij system"), Disabled);
+    row("RadioButton2", "QRadioButton", {24, 72, 156, 17}, QStringLiteral("Zamknij system (force)"), Disabled);
+    row("RadioButton3", "QRadioButton", {24, 88, 156, 17}, QStringLiteral("Wyloguj:"), Disabled);
+    row("RadioButton4", "QRadioButton", {24, 104, 156, 17}, QStringLiteral("Restartuj"), Disabled);
+    row("CheckBox6", "QCheckBox", {16, 127, 110, 17}, QStringLiteral("Wyświetl obraz :"), Enabled);
+    row("Edit4", "QLineEdit", {24, 151, 155, 21}, QStringLiteral("Brak zdjęcia"), Disabled);
+    row("BitBtn8", "GlyphButton", {24, 175, 75, 25}, QStringLiteral("Wybierz"), Disabled);
+    row("BitBtn9", "GlyphButton", {104, 175, 75, 25}, QStringLiteral("Podgląd"), Disabled);
+    row("CheckBox2", "QCheckBox", {16, 208, 108, 17}, QStringLiteral("Wyświetl Tekst :"), Enabled);
+    row("BitBtn10", "GlyphButton", {24, 232, 155, 25}, QStringLiteral("Ustawienia tekstu"), Disabled);
+    row("CheckBox3", "QCheckBox", {224, 32, 251, 17}, QStringLiteral("Odtwórz dźwięk :"), Enabled);
+    row("ComboBox1", "QComboBox", {240, 56, 142, 20}, QStringLiteral("Bez Dzwieku"), Disabled);
+    row("BitBtn1", "GlyphButton", {400, 56, 75, 25}, QStringLiteral("Podgląd"), Disabled);
+    row("Label2", "QLabel", {240, 80, 42, 13}, QStringLiteral("Z pliku :"), Disabled);
+    row("Edit7", "QLineEdit", {240, 96, 235, 20}, QStringLiteral("Brak pliku"), Disabled);
+    row("BitBtn2", "GlyphButton", {240, 120, 75, 25}, QStringLiteral("Wybierz"), Disabled);
+    row("BitBtn3", "GlyphButton", {320, 120, 75, 25}, QStringLiteral("Podgląd"), Disabled);
+    row("BitBtn4", "GlyphButton", {400, 120, 75, 25}, QStringLiteral("Wyczyść"), Disabled);
+    row("CheckBox4", "QCheckBox", {224, 168, 251, 17}, QStringLiteral("Uruchom program :"), Enabled);
+    row("Edit8", "QLineEdit", {240, 192, 154, 21}, QStringLiteral("Brak programu"), Disabled);
+    row("BitBtn7", "GlyphButton", {400, 192, 75, 25}, QStringLiteral("Wybierz"), Disabled);
+    row("CheckBox5", "QCheckBox", {224, 240, 152, 17}, QStringLiteral("Wyłącz program odliczak"), Enabled);
+    // Bottom band.
+    row("BitBtn5", "GlyphButton", {0, 319, 496, 25}, QStringLiteral("Rozpocznij odliczanie"), Disabled);
+    row("StatusBar1", "StatusBar", {0, 344, 496, 19}, none, Enabled);
+}
+
+void MainLayoutTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    auto* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->isEnabled(), enabled);
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(control))
+        shown = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        shown = button->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        shown = edit->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        shown = combo->currentText();
+    QCOMPARE(shown, text);
+}
+
+// With the substituted fonts every caption fits its control.
+void MainLayoutTest::captionsFit()
+{
+    for (QWidget* control : m_window->findChildren<QWidget*>()) {
+        control->ensurePolished();
+        const QString name = control->objectName();
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control)
+            || qobject_cast<QRadioButton*>(control)) {
+            QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(name));
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            // Glyph, its gap and the text, with the style's bevel on both sides.
+            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width() + 4 + 8;
+            QVERIFY2(needed <= button->width(), qPrintable(name));
+        }
+    }
+}
+
+void MainLayoutTest::fonts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour");
+    const QColor maroon(128, 0, 0);
+    const QColor windowText = QPalette().color(QPalette::WindowText);
+    QTest::newRow("title") << "Label8" << "Liberation Sans" << 16 << true << QColor(Qt::white);
+    QTest::newRow("hours label") << "Label3" << "DejaVu Sans" << 13 << false << maroon;
+    QTest::newRow("seconds label") << "Label5" << "DejaVu Sans" << 13 << false << maroon;
+    QTest::newRow("hours edit") << "Edit1" << "DejaVu Sans" << 24 << true << maroon;
+    QTest::newRow("seconds edit") << "Edit3" << "DejaVu Sans" << 24 << true << maroon;
+    QTest::newRow("target label") << "Label10" << "DejaVu Sans" << 11 << false << QColor(Qt::black);
+    QTest::newRow("picker") << "DateTimePicker1" << "Liberation Sans" << 11 << false << QPalette().color(QPalette::Text);
+    QTest::newRow("window font") << "CheckBox5" << "Liberation Sans" << 11 << false << windowText;
+    QTest::newRow("reset button") << "BitBtn6" << "Liberation Sans" << 11 << false << QPalette().color(QPalette::ButtonText);
+}
+
+void MainLayoutTest::fonts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+    auto* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    control->ensurePolished();
+    QCOMPARE(control->font().family(), family);
+    QCOMPARE(control->font().pixelSize(), pixels);
+    QCOMPARE(control->font().bold(), bold);
+    QCOMPARE(control->palette().color(control->foregroundRole()), colour);
+    // The font is really there, not a fallback.
+    QCOMPARE(QFontInfo(control->font()).family(), family);
+}
+
+void MainLayoutTest::titleBar()
+{
+    // Stacking from bottom to top.
+    QStringList order;
+    for (QObject* child : m_ui.Panel5->children())
+        order << child->objectName();
+    QCOMPARE(order, QStringList({"Image3", "Label8", "Image1", "Image2", "Image4", "Image5"}));
+
+    QCOMPARE(m_ui.Image3->geometry(), QRect(0, 0, 496, 22));
+    QVERIFY(m_ui.Image3->stretch());
+    QCOMPARE(m_ui.Image3->pixmap().size(), QSize(1, 22));
+    // The name stays centred on the bar.
+    QCOMPARE(m_ui.Label8->text(), QStringLiteral("Odliczak"));
+    QCOMPARE(m_ui.Label8->geometry().top(), 0);
+    QCOMPARE(m_ui.Label8->x() * 2 + m_ui.Label8->width(), 495);
+    QVERIFY(m_ui.Label8->alignment().testFlag(Qt::AlignHCenter));
+
+    const struct {
+        TitleImage* image;
+        QRect geometry;
+        const char* tip;
+    } icons[] = {{m_ui.Image5, {408, 2, 16, 16}, "Ustawienia"},
+                 {m_ui.Image2, {432, 2, 16, 16}, "o programie"},
+                 {m_ui.Image4, {454, 2, 16, 16}, "ukryj (minimalizuj)"},
+                 {m_ui.Image1, {476, 2, 16, 16}, "Zamknij program"}};
+    for (const auto& icon : icons) {
+        QCOMPARE(icon.image->geometry(), icon.geometry);
+        QCOMPARE(icon.image->toolTip(), QString::fromUtf8(icon.tip));
+        QCOMPARE(icon.image->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(icon.image->pixmap().deviceIndependentSize().toSize(), QSize(16, 16));
+    }
+    QCOMPARE(m_ui.Image3->cursor().shape(), Qt::ArrowCursor);
+}
+
+void MainLayoutTest::initialStates()
+{
+    QVERIFY(m_ui.RadioButton1->isChecked());
+    QVERIFY(m_ui.RadioButton1->autoExclusive());
+    m_ui.RadioButton4->setChecked(true);
+    QVERIFY(!m_ui.RadioButton1->isChecked());
+    for (QCheckBox* box : {m_ui.CheckBox1, m_ui.CheckBox2, m_ui.CheckBox3, m_ui.CheckBox4, m_ui.CheckBox5, m_ui.CheckBox6})
+        QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+    for (QLineEdit* edit : {m_ui.Edit4, m_ui.Edit7, m_ui.Edit8}) {
+        QVERIFY(edit->isReadOnly());
+        QVERIFY(edit->toolTip().isEmpty());
+    }
+    QVERIFY(!m_ui.Edit1->isReadOnly());
+    QStringList items;
+    for (int i = 0; i < m_ui.ComboBox1->count(); ++i)
+        items << m_ui.ComboBox1->itemText(i);
+    QCOMPARE(items, QStringList({"Bez Dzwieku", "Gwiazdka", "Wykrzyknik", "Zatrzymanie krytyczne", "Pytanie", "Domyslny"}));
+    QCOMPARE(m_ui.ComboBox1->currentIndex(), 0);
+    QVERIFY(!m_ui.ComboBox1->isEditable());
+}
+
+void MainLayoutTest::glyphs()
+{
+    for (GlyphButton* stored : {m_ui.BitBtn6, m_ui.BitBtn1, m_ui.BitBtn2, m_ui.BitBtn4, m_ui.BitBtn9, m_ui.BitBtn5}) {
+        QCOMPARE(stored->glyph().deviceIndependentSize().toSize(), QSize(32, 16));
+        QCOMPARE(stored->glyphCount(), 2);
+    }
+    // Copied at start-up by the window; none in the layout.
+    for (GlyphButton* copied : {m_ui.BitBtn3, m_ui.BitBtn7, m_ui.BitBtn8, m_ui.BitBtn10})
+        QVERIFY2(copied->glyph().isNull(), qPrintable(copied->objectName()));
+    QCOMPARE(m_ui.BitBtn1->glyph().toImage(), m_ui.BitBtn9->glyph().toImage());
+}
+
+void MainLayoutTest::resetButtonSitsAtThePageBottom()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QWidget* page = m_ui.TabSheet1;
+    QCOMPARE(m_ui.BitBtn6->height(), 25);
+    QCOMPARE(m_ui.BitBtn6->text(), QStringLiteral("Zerowanie"));
+    QCOMPARE(m_ui.BitBtn6->mapTo(page, QPoint(0, 0)).x(), 0);
+    QCOMPARE(m_ui.BitBtn6->mapTo(page, QPoint(0, m_ui.BitBtn6->height())).y(), page->height());
+    QCOMPARE(m_ui.BitBtn6->width(), page->width());
+    // The group frames keep their places on the page.
+    QCOMPARE(m_ui.Shape1->mapTo(page, QPoint(0, 0)), QPoint(24, 18));
+}
+
+void MainLayoutTest::tabOrder()
+{
+    // Within each page the focus moves in the designed order.
+    const QList<QWidget*> first{m_ui.Edit1, m_ui.Edit2, m_ui.Edit3, m_ui.BitBtn6};
+    const QList<QWidget*> second{m_ui.ComboBox1, m_ui.Edit7, m_ui.Edit4, m_ui.Edit8, m_ui.CheckBox1};
+    for (const QList<QWidget*>& chain : {first, second}) {
+        for (qsizetype i = 1; i < chain.size(); ++i) {
+            QWidget* next = chain[i - 1]->nextInFocusChain();
+            while (next != chain[i] && next->focusPolicy() == Qt::NoFocus)
+                next = next->nextInFocusChain();
+            QCOMPARE(next->objectName(), chain[i]->objectName());
+        }
+    }
+}
+
+QTEST_MAIN(MainLayoutTest)
+#include "tst_MainLayout.moc"

@@ -1,0 +1,218 @@
+#include "platform/GlyphButton.h"
+#include "ui/TitleImage.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QColor Key(255, 0, 255);
+
+// A strip of `count` square images of `size` px: image i filled with colours[i], the strip's bottom-left
+// pixel and one pixel inside every image in the key colour.
+QPixmap strip(int count, int size, const QList<QColor>& colours)
+{
+    QImage image(count * size, size, QImage::Format_RGB32);
+    for (int i = 0; i < count; ++i) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                image.setPixelColor(i * size + x, y, colours[i]);
+        image.setPixelColor(i * size + size / 2, size / 2, Key);
+    }
+    image.setPixelColor(0, size - 1, Key);
+    return QPixmap::fromImage(image);
+}
+
+QImage argb(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+} // namespace
+
+class PicturesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void imageCount_data();
+    void imageCount();
+    void splitsStripWithKeyColourTransparent();
+    void disabledButtonShowsSecondImage();
+    void copiedGlyphSplitsTheSameWay();
+    void singleImageStrip();
+    void performClickRunsEvenWhileDisabled();
+    void titleImageDrawsWithoutKeyColour();
+    void titleImageClick();
+    void artwork_data();
+    void artwork();
+    void titleStripShading();
+};
+
+void PicturesTest::imageCount_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("count");
+    QTest::newRow("two images") << QSize(32, 16) << 2;
+    QTest::newRow("one image") << QSize(16, 16) << 1;
+    QTest::newRow("four images") << QSize(64, 16) << 4;
+    QTest::newRow("five is too many") << QSize(80, 16) << 1;
+    QTest::newRow("uneven") << QSize(33, 16) << 1;
+    QTest::newRow("taller than wide") << QSize(16, 32) << 1;
+    QTest::newRow("empty") << QSize(0, 0) << 1;
+}
+
+void PicturesTest::imageCount()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, count);
+    QCOMPARE(glyphImageCount(size), count);
+}
+
+void PicturesTest::splitsStripWithKeyColourTransparent()
+{
+    GlyphButton button;
+    button.setGlyph(strip(2, 16, {Qt::red, Qt::blue}));
+    QCOMPARE(button.glyphCount(), 2);
+    const QImage enabled = argb(button.glyphImage(0));
+    const QImage disabled = argb(button.glyphImage(1));
+    QCOMPARE(enabled.size(), QSize(16, 16));
+    QCOMPARE(enabled.pixelColor(3, 3), QColor(Qt::red));
+    QCOMPARE(disabled.pixelColor(3, 3), QColor(Qt::blue));
+    // The strip's corner colour is transparent in both images.
+    QCOMPARE(qAlpha(enabled.pixel(0, 15)), 0);
+    QCOMPARE(qAlpha(enabled.pixel(8, 8)), 0);
+    QCOMPARE(qAlpha(disabled.pixel(8, 8)), 0);
+    QVERIFY(button.glyphImage(2).isNull());
+    QVERIFY(button.glyphImage(-1).isNull());
+}
+
+void PicturesTest::disabledButtonShowsSecondImage()
+{
+    GlyphButton button;
+    button.setGlyph(strip(2, 16, {Qt::red, Qt::blue}));
+    QCOMPARE(button.iconSize(), QSize(16, 16));
+    QCOMPARE(argb(button.icon().pixmap(QSize(16, 16), QIcon::Normal)).pixelColor(3, 3), QColor(Qt::red));
+    QCOMPARE(argb(button.icon().pixmap(QSize(16, 16), QIcon::Disabled)).pixelColor(3, 3), QColor(Qt::blue));
+}
+
+void PicturesTest::copiedGlyphSplitsTheSameWay()
+{
+    GlyphButton source;
+    source.setGlyph(strip(2, 16, {Qt::red, Qt::blue}));
+    GlyphButton copy;
+    copy.setGlyph(source.glyph());
+    QCOMPARE(copy.glyph().size(), QSize(32, 16));
+    QCOMPARE(copy.glyphCount(), 2);
+    QCOMPARE(argb(copy.glyphImage(1)), argb(source.glyphImage(1)));
+}
+
+void PicturesTest::singleImageStrip()
+{
+    GlyphButton button;
+    QCOMPARE(button.glyphCount(), 0);
+    button.setGlyph(strip(1, 16, {Qt::green}));
+    QCOMPARE(button.glyphCount(), 1);
+    QVERIFY(button.glyphImage(1).isNull());
+    QVERIFY(!button.icon().isNull());
+}
+
+void PicturesTest::performClickRunsEvenWhileDisabled()
+{
+    GlyphButton button;
+    button.resize(75, 25);
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    button.setEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicked.size(), 0);
+    button.performClick();
+    QCOMPARE(clicked.size(), 1);
+    button.setEnabled(true);
+    button.performClick();
+    QCOMPARE(clicked.size(), 2);
+}
+
+void PicturesTest::titleImageDrawsWithoutKeyColour()
+{
+    TitleImage image;
+    image.resize(16, 16);
+    image.setPixmap(strip(1, 16, {Qt::red}));
+    QImage shot(16, 16, QImage::Format_RGB32);
+    shot.fill(Qt::green);
+    image.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(shot.pixelColor(3, 3), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(0, 15), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(8, 8), QColor(Qt::green));
+
+    // Stretched, a 1 px wide strip covers the whole control.
+    image.resize(40, 16);
+    image.setStretch(true);
+    QImage wide(40, 16, QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    image.render(&wide, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(wide.pixelColor(39, 3), QColor(Qt::red));
+}
+
+void PicturesTest::titleImageClick()
+{
+    TitleImage image;
+    image.resize(16, 16);
+    QSignalSpy clicked(&image, &TitleImage::clicked);
+    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(clicked.size(), 1);
+    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(8, 8));
+    QCOMPARE(clicked.size(), 1);
+    // Released outside: no click.
+    QTest::mousePress(&image, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(30, 8));
+    QCOMPARE(clicked.size(), 1);
+}
+
+void PicturesTest::artwork_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    for (const char* glyph : {"start", "reset", "preview", "choose", "clear"})
+        QTest::newRow(glyph) << QStringLiteral("glyph-%1").arg(QLatin1String(glyph)) << QSize(32, 16);
+    for (const char* icon : {"close", "about", "hide", "settings"})
+        QTest::newRow(icon) << QStringLiteral("icon-%1").arg(QLatin1String(icon)) << QSize(16, 16);
+    QTest::newRow("program") << QStringLiteral("odliczak") << QSize(32, 32);
+    QTest::newRow("title strip") << QStringLiteral("title-strip") << QSize(1, 22);
+}
+
+// Every picture has its double-density twin, and the corner rule holds for the transparent ones.
+void PicturesTest::artwork()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    const QImage normal(QStringLiteral(":/images/%1.png").arg(name));
+    const QImage dense(QStringLiteral(":/images/%1@2x.png").arg(name));
+    QCOMPARE(normal.size(), size);
+    QCOMPARE(dense.size(), size * 2);
+    QCOMPARE(dense.devicePixelRatio(), 2.0);
+    if (name.startsWith(QLatin1String("glyph")) || name.startsWith(QLatin1String("icon"))) {
+        QCOMPARE(qAlpha(normal.pixel(0, size.height() - 1)), 0);
+        int opaque = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.height(); ++x)
+                opaque += qAlpha(normal.pixel(x, y)) == 255;
+        QVERIFY(opaque >= 20);
+    }
+}
+
+void PicturesTest::titleStripShading()
+{
+    for (const QString& file : {QStringLiteral(":/images/title-strip.png"), QStringLiteral(":/images/title-strip@2x.png")}) {
+        const QImage strip(file);
+        const int scale = strip.height() / 22;
+        auto row = [&](int r) { return strip.pixelColor(0, r * scale); };
+        QCOMPARE(row(0), QColor(255, 255, 252));
+        QCOMPARE(row(11), QColor(146, 2, 0));
+        QCOMPARE(row(21), QColor(244, 231, 231));
+        // Darkening down to row 11, lightening after it.
+        for (int r = 1; r < 22; ++r) {
+            if (r <= 11)
+                QVERIFY(row(r).lightness() < row(r - 1).lightness());
+            else
+                QVERIFY(row(r).lightness() > row(r - 1).lightness());
+        }
+    }
+}
+
+QTEST_MAIN(PicturesTest)
+#include "tst_Pictures.moc"

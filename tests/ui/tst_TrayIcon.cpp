@@ -1,0 +1,54 @@
+#include "ui/TrayIcon.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TrayIconTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hintIsCut_data();
+    void hintIsCut();
+    void onlyLeftClickRaisesClicked();
+};
+
+void TrayIconTest::hintIsCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString limit(127, QLatin1Char('a'));
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("program name") << QStringLiteral("Odliczak") << QStringLiteral("Odliczak");
+    QTest::newRow("exactly the limit") << limit << limit;
+    QTest::newRow("one over") << limit + QLatin1Char('b') << limit;
+    QTest::newRow("far over") << limit + QString(1000, QLatin1Char('c')) << limit;
+    QTest::newRow("Polish letters count once") << QString(130, QChar(0x017C)) << QString(127, QChar(0x017C));
+    // A character outside the basic plane is never split in half.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x95\x90");
+    QTest::newRow("surrogate pair at the cut") << QString(126, QLatin1Char('a')) + emoji << QString(126, QLatin1Char('a'));
+}
+
+void TrayIconTest::hintIsCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(trayHint(text), shown);
+    TrayIcon icon;
+    icon.setHint(text);
+    QCOMPARE(icon.hint(), shown);
+}
+
+void TrayIconTest::onlyLeftClickRaisesClicked()
+{
+    TrayIcon icon;
+    QSignalSpy clicked(&icon, &TrayIcon::clicked);
+    QSystemTrayIcon* tray = icon.systemTrayIcon();
+    emit tray->activated(QSystemTrayIcon::Context);
+    emit tray->activated(QSystemTrayIcon::DoubleClick);
+    emit tray->activated(QSystemTrayIcon::MiddleClick);
+    QCOMPARE(clicked.size(), 0);
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    QCOMPARE(clicked.size(), 1);
+}
+
+QTEST_MAIN(TrayIconTest)
+#include "tst_TrayIcon.moc"

@@ -1,4 +1,5 @@
 #include "platform/GlyphButton.h"
+#include "ui/Shape.h"
 #include "ui/TitleImage.h"
 
 #include <QIcon>
@@ -39,6 +40,7 @@ private slots:
     void performClickRunsEvenWhileDisabled();
     void titleImageDrawsWithoutKeyColour();
     void titleImageClick();
+    void shapeOutline();
     void artwork_data();
     void artwork();
     void titleStripShading();
@@ -161,6 +163,28 @@ void PicturesTest::titleImageClick()
     QTest::mousePress(&image, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(30, 8));
     QCOMPARE(clicked.size(), 1);
+}
+
+void PicturesTest::shapeOutline()
+{
+    Shape shape;
+    shape.resize(440, 86);
+    QImage shot(shape.size(), QImage::Format_RGB32);
+    shot.fill(Qt::green);
+    shape.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Straight edges: one black pixel on the outermost row and column.
+    QCOMPARE(shot.pixelColor(220, 0), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(220, 85), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(0, 43), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(439, 43), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(220, 1), QColor(Qt::green));
+    // Hollow, with rounded corners of a 21 px ellipse: the corner pixels stay clear.
+    QCOMPARE(shot.pixelColor(220, 43), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(439, 85), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(11, 0), QColor(Qt::black));
+    QVERIFY(shape.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 void PicturesTest::artwork_data()

@@ -1,4 +1,9 @@
+#include "ui/MouseRelay.h"
 #include "ui/WindowFrame.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
 
 #include <QTest>
 
@@ -14,6 +19,7 @@ private slots:
     void statusTextPosition_data();
     void statusTextPosition();
     void noSystemMoveOffscreen();
+    void relayReportsOncePerEvent();
 };
 
 void WindowFrameTest::regionPixels_data()
@@ -132,6 +138,36 @@ void WindowFrameTest::noSystemMoveOffscreen()
 {
     QVERIFY(!windowSystemMovesWindows());
     QVERIFY(!startWindowSystemMove(nullptr));
+}
+
+// A press on the name reaches the handler once, in the name's own coordinates, and the bar under it does
+// not report it again in its coordinates.
+void WindowFrameTest::relayReportsOncePerEvent()
+{
+    QWidget bar;
+    bar.resize(496, 22);
+    auto* name = new QLabel(QStringLiteral("Odliczak"), &bar);
+    name->setGeometry(217, 0, 61, 18);
+    MouseRelay relay;
+    relay.watch(&bar);
+    relay.watch(name);
+    QSignalSpy downs(&relay, &MouseRelay::mouseDown);
+    QSignalSpy moves(&relay, &MouseRelay::mouseMove);
+
+    auto send = [](QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, pos, target->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(name, QEvent::MouseButtonPress, {5, 6}, Qt::LeftButton, Qt::LeftButton);
+    send(name, QEvent::MouseMove, {9, 4}, Qt::NoButton, Qt::LeftButton);
+    send(name, QEvent::MouseButtonRelease, {9, 4}, Qt::LeftButton, Qt::NoButton);
+    send(&bar, QEvent::MouseButtonPress, {300, 10}, Qt::RightButton, Qt::RightButton);
+
+    QCOMPARE(downs.size(), 2);
+    QCOMPARE(downs[0], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::LeftButton)), 5, 6}));
+    QCOMPARE(downs[1], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::RightButton)), 300, 10}));
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(moves[0], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::LeftButton)), 9, 4}));
 }
 
 QTEST_MAIN(WindowFrameTest)

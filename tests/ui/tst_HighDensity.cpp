@@ -1,0 +1,57 @@
+#include "platform/GlyphButton.h"
+#include "ui/TitleImage.h"
+
+#include <QApplication>
+#include <QTest>
+
+// On a double-density screen the layout's pictures come from their @2x files at the same logical size.
+class HighDensityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void screenIsDense();
+    void picturesUseTheDenseFiles();
+    void glyphKeepsItsLogicalSize();
+    void missingDenseFileFallsBack();
+};
+
+void HighDensityTest::screenIsDense() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+
+void HighDensityTest::picturesUseTheDenseFiles()
+{
+    TitleImage image;
+    image.setPixmapFile(QStringLiteral(":/images/icon-close.png"));
+    QCOMPARE(image.pixmap().size(), QSize(32, 32));
+    QCOMPARE(image.pixmap().devicePixelRatio(), 2.0);
+    QCOMPARE(image.pixmap().deviceIndependentSize().toSize(), QSize(16, 16));
+}
+
+void HighDensityTest::glyphKeepsItsLogicalSize()
+{
+    GlyphButton button;
+    button.setGlyphFile(QStringLiteral(":/images/glyph-start.png"));
+    QCOMPARE(button.glyphCount(), 2);
+    QCOMPARE(button.iconSize(), QSize(16, 16));
+    QCOMPARE(button.glyphImage(1).size(), QSize(32, 32));
+    QCOMPARE(button.glyphImage(1).devicePixelRatio(), 2.0);
+    // A copy keeps the density.
+    GlyphButton copy;
+    copy.setGlyph(button.glyph());
+    QCOMPARE(copy.iconSize(), QSize(16, 16));
+}
+
+void HighDensityTest::missingDenseFileFallsBack()
+{
+    const QPixmap picture = loadPicture(QStringLiteral(":/odliczak.svg"));
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.devicePixelRatio(), 1.0);
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    HighDensityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_HighDensity.moc"

@@ -40,7 +40,8 @@ void DateTimePicker::setMinDate(TDateTime d)
 {
     m_minDate = datePart(d);
     m_programChange = true;
-    setMinimumDate(toQDateTime(m_minDate).date());
+    // The whole range at once: a minimum set alone may drag the maximum down to it.
+    setDateTimeRange(toQDateTime(m_minDate), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
     m_programChange = false;
     showValue();
 }

@@ -30,6 +30,7 @@ private slots:
     void pickerProgramChangeRunsNoHandler();
     void pickerUserChangeStoresThenRunsHandler();
     void pickerRefusesDateBeforeMinimum();
+    void pickerShowsTheHeldValue();
 
     void checkBoxHandlerRunsOnEveryStateChange();
     void menuItemClickTogglesTickSetTickRunsNothing();
@@ -225,6 +226,21 @@ void TestControls::pickerRefusesDateBeforeMinimum()
     QCOMPARE(p.value(), 46005.0);
     p.setDatePart(46000);
     QCOMPARE(p.value(), 46000.0);
+}
+
+void TestControls::pickerShowsTheHeldValue()
+{
+    // As start-up sets them: kind, earliest date, date, then time of day.
+    const QDateTime moment(QDate(2026, 12, 16), QTime(14, 25, 36));
+    for (auto kind : {DateTimePicker::Kind::Date, DateTimePicker::Kind::Time}) {
+        DateTimePicker p;
+        p.setKind(kind);
+        p.setMinDate(fromQDateTime(moment));
+        p.setDatePart(fromQDateTime(moment));
+        p.setTimePart(fromQDateTime(moment));
+        QCOMPARE(p.dateTime(), moment);
+        QCOMPARE(p.text(), QLocale().toString(moment, p.displayFormat()));
+    }
 }
 
 void TestControls::checkBoxHandlerRunsOnEveryStateChange()

@@ -1,0 +1,58 @@
+# Shared by the tests that run the real program: a private X server with a window manager.
+# Source it, then call start_x; stop_x runs on exit.
+
+start_x() {
+  command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/install-deps.sh installs it)"; exit 1; }
+  local fifo
+  fifo=$(mktemp -u) && mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  XVFB_PID=$!
+  read -r -t 10 display <"$fifo" || { echo "Xvfb did not start"; exit 1; }
+  rm -f "$fifo"
+  export DISPLAY=":$display"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  # the window manager is ready once it has claimed the screen
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  trap stop_x EXIT
+}
+
+stop_x() {
+  [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null
+  kill "${WM_PID:-}" "${XVFB_PID:-}" 2>/dev/null
+  wait 2>/dev/null
+}
+
+# Waits for a visible window with this exact title; prints its id.
+wait_window() {
+  local title=$1 id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 10 s for the program to end and sets EXIT_CODE ("still running" when it did not).
+# Not for a subshell: only this shell can collect its child's exit code.
+wait_exit() {
+  local pid=$1
+  EXIT_CODE="still running"
+  for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      EXIT_CODE=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Clicks at (x, y) relative to a window's top-left corner.
+click_in() {
+  local id=$1 x=$2 y=$3
+  xdotool mousemove --window "$id" "$x" "$y" && sleep 0.2 && xdotool click 1
+}

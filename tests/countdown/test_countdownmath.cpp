@@ -1,0 +1,90 @@
+#include "countdown/CountdownMath.h"
+
+#include <QtTest>
+
+#include <limits>
+
+class TestCountdownMath : public QObject {
+    Q_OBJECT
+private slots:
+    void secondsToGo_data();
+    void secondsToGo();
+    void split_data();
+    void split();
+    void decrement_data();
+    void decrement();
+};
+
+void TestCountdownMath::secondsToGo_data()
+{
+    QTest::addColumn<double>("aheadSeconds");
+    QTest::addColumn<bool>("later");
+    QTest::addColumn<qint64>("secs");
+    QTest::newRow("90061.5 s") << 90061.5 << true << qint64(90061);
+    QTest::newRow("half a second") << 0.5 << true << qint64(0);
+    QTest::newRow("two ms") << 0.002 << true << qint64(0);
+    QTest::newRow("within one ms") << 0.0005 << false << qint64(0);
+    QTest::newRow("equal") << 0.0 << false << qint64(0);
+    QTest::newRow("past") << -60.0 << false << qint64(0);
+    QTest::newRow("50 days and 30 s") << 50 * 86400.0 + 30 << true << qint64(4'320'030);
+    QTest::newRow("beyond 32 bits stops at the top") << 5e9 << true << qint64(std::numeric_limits<uint32_t>::max());
+}
+
+void TestCountdownMath::secondsToGo()
+{
+    QFETCH(double, aheadSeconds);
+    QFETCH(bool, later);
+    const TDateTime now = 46372.4;
+    const auto result = ::secondsToGo(now + aheadSeconds / 86400.0, now);
+    QCOMPARE(result.has_value(), later);
+    if (later)
+        QTEST(qint64(*result), "secs");
+}
+
+void TestCountdownMath::split_data()
+{
+    QTest::addColumn<qint64>("secs");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("m");
+    QTest::addColumn<int>("s");
+    QTest::newRow("zero") << qint64(0) << 0 << 0 << 0;
+    QTest::newRow("25 h 1 m 1 s") << qint64(90061) << 25 << 1 << 1;
+    QTest::newRow("59 s") << qint64(59) << 0 << 0 << 59;
+    QTest::newRow("one hour") << qint64(3600) << 1 << 0 << 0;
+    QTest::newRow("top of 32 bits") << qint64(4294967295) << 1193046 << 28 << 15;
+}
+
+void TestCountdownMath::split()
+{
+    QFETCH(qint64, secs);
+    QFETCH(int, h);
+    QFETCH(int, m);
+    QFETCH(int, s);
+    QCOMPARE(splitSeconds(static_cast<uint32_t>(secs)), (RemainingTime{h, m, s}));
+}
+
+void TestCountdownMath::decrement_data()
+{
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("m");
+    QTest::addColumn<int>("s");
+    QTest::addColumn<bool>("stepped");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("seconds") << 0 << 0 << 5 << true << "0 h : 0 m : 4 s";
+    QTest::newRow("a minute") << 0 << 1 << 0 << true << "0 h : 0 m : 59 s";
+    QTest::newRow("an hour") << 1 << 0 << 0 << true << "0 h : 59 m : 59 s";
+    QTest::newRow("zero") << 0 << 0 << 0 << false << "0 h : 0 m : 0 s";
+}
+
+void TestCountdownMath::decrement()
+{
+    QFETCH(int, h);
+    QFETCH(int, m);
+    QFETCH(int, s);
+    RemainingTime t{h, m, s};
+    QTEST(::decrement(t), "stepped");
+    QTEST(remainingText(t), "after");
+}
+
+QTEST_APPLESS_MAIN(TestCountdownMath)
+#include "test_countdownmath.moc"

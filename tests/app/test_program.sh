@@ -27,6 +27,35 @@ if [[ -n $id ]]; then
   check "the settings folder was made" test -d "$config/Odliczak"
   sleep 1.2
   import -window "$id" "$shots/main-countdown.png" 2>/dev/null
+  click_in "$id" 130 36 # the second tab
+  sleep 0.5
+  import -window "$id" "$shots/main-notification.png" 2>/dev/null
+
+  # The about window opens from the title bar, centred over the main window, and a click closes it.
+  click_in "$id" 440 10
+  about=$(wait_window "o programie")
+  check "the about image opens the about window" test -n "$about"
+  if [[ -n $about ]]; then
+    sleep 0.5
+    import -window "$about" "$shots/about.png" 2>/dev/null
+    read -r mx my < <(xdotool getwindowgeometry "$id" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+    read -r ax ay < <(xdotool getwindowgeometry "$about" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+    check "the about window is centred over the main window" \
+      test "$ax,$ay" = "$((mx + (496 - 314) / 2)),$((my + (363 - 224) / 2))"
+    click_in "$about" 30 30
+    sleep 0.5
+    check "a click on the about window closes it" test -z "$(xdotool search --onlyvisible --name '^o programie$')"
+  fi
+
+  # Dragging by the title bar with the left button moves the window by the pointer's offset.
+  read -r x0 y0 < <(xdotool getwindowgeometry "$id" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+  xdotool mousemove --window "$id" 100 10 mousedown 1 mousemove_relative --sync 30 20 \
+    mousemove_relative --sync 30 20 mouseup 1
+  sleep 0.3
+  read -r x1 y1 < <(xdotool getwindowgeometry "$id" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+  check "dragging the title bar moves the window by (60, 40) (moved by $((x1 - x0)), $((y1 - y0)))" \
+    test "$((x1 - x0)),$((y1 - y0))" = "60,40"
+
   click_in "$id" 484 10 # the close image at the right end of the title bar
   wait_exit "$APP_PID"
   check "closing with the title-bar image ends with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0

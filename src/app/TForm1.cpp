@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "settings/SettingsFolder.h"
+#include "settings/TForm6.h"
 #include "ui/WindowFrame.h"
 #include "ui/TForm2.h"
 #include "ui/TrayIcon.h"
@@ -139,7 +140,10 @@ void TForm1::Image2Click()
 
 void TForm1::Image5Click()
 {
-    // The program settings dialog comes with its own window; until then the image opens nothing.
+    Form6 = new TForm6(this);
+    Form6->exec();
+    delete Form6;
+    Form6 = nullptr;
 }
 
 void TForm1::showEvent(QShowEvent* event)

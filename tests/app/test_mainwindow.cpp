@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 #include "platform/UserName.h"
+#include "settings/TForm6.h"
+#include "ui/StatusBar.h"
 #include "ui/TForm2.h"
 #include "ui/TitleImage.h"
 #include "ui/TrayIcon.h"
@@ -30,7 +32,7 @@ private slots:
     void hideImageHidesLikeTheTray();
     void systemMinimizeRemovesTaskbarEntryOnly();
     void closeRunsTheCloseHookAndEndsTheLoop();
-    void aboutWindowIsFreshEachTime();
+    void titleBarWindowsAreFreshEachTime();
 };
 
 void TestMainWindow::startUpSteps()
@@ -134,21 +136,33 @@ void TestMainWindow::closeRunsTheCloseHookAndEndsTheLoop()
     }
 }
 
-void TestMainWindow::aboutWindowIsFreshEachTime()
+void TestMainWindow::titleBarWindowsAreFreshEachTime()
 {
     MainWindowFixture f(Start);
     f.form->show();
-    QList<QWidget*> seen;
-    for (int i = 0; i < 2; ++i) {
-        QTimer::singleShot(0, this, [&] {
-            seen.append(Form2);
-            QVERIFY(Form2 && Form2->isModal() && Form2->isVisible());
-            Form2->close();
-        });
-        emit f.form->Image2->clicked();
-        QVERIFY(!Form2);
+    f.form->Timer1->start();
+    // The image, and the global that refers to its window while it is shown.
+    const QList<std::pair<TitleImage*, std::function<QDialog*()>>> windows = {
+        {f.form->Image2, [] { return static_cast<QDialog*>(Form2); }},
+        {f.form->Image5, [] { return static_cast<QDialog*>(Form6); }}};
+    for (const auto& [image, global] : windows) {
+        int shown = 0;
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, this, [&] {
+                QDialog* dialog = global();
+                QVERIFY(dialog && dialog->isModal() && dialog->isVisible());
+                // The tick goes on inside the modal run.
+                const QString before = f.form->StatusBar1->panelText(0);
+                f.clock.advanceSeconds(1);
+                QTRY_VERIFY_WITH_TIMEOUT(f.form->StatusBar1->panelText(0) != before, 3000);
+                ++shown;
+                dialog->close();
+            });
+            emit image->clicked();
+            QVERIFY(!global());
+        }
+        QCOMPARE(shown, 2);
     }
-    QCOMPARE(seen.size(), 2);
 }
 
 QTEST_MAIN(TestMainWindow)

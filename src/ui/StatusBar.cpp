@@ -25,7 +25,10 @@ void StatusBar::setPanelText(int index, const QString& text)
 {
     if (index < 0 || index >= PanelCount)
         return;
-    m_texts[static_cast<std::size_t>(index)] = text;
+    QString& current = m_texts[static_cast<std::size_t>(index)];
+    if (current == text)
+        return; // the date panel is set every second and changes once a day: nothing to repaint
+    current = text;
     update(panelRect(index));
 }
 

@@ -9,7 +9,7 @@ packages=(
   # run
   qt6-qpa-plugins libqt6svg6 fonts-dejavu-core fonts-liberation2
   # tests of the whole program: X server, window manager, driving and screenshots
-  xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11
+  xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
 )
 
 missing=()

@@ -74,13 +74,13 @@ struct Run {
 };
 
 // Starts the program and waits for the first top-level window to be mapped.
-Run startAndWaitForWindow(xcb_connection_t* c, xcb_window_t root, const std::string& path)
+Run startAndWaitForWindow(xcb_connection_t* c, xcb_window_t root, const std::vector<std::string>& command)
 {
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
     const auto t0 = Clock::now();
-    const pid_t pid = spawn({path});
+    const pid_t pid = spawn(command);
     double ms = -1;
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
@@ -125,24 +125,32 @@ int main(int argc, char* argv[])
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 
-    std::vector<double> startProgram, startBare, rssProgram, rssBare;
+    struct Subject {
+        const char* name;
+        std::vector<std::string> command;
+        std::vector<double> start, rss;
+    };
+    std::vector<Subject> subjects = {{"odliczak", {ODLICZAK_PATH}, {}, {}},
+                                     {"bare Qt window", {BARE_WINDOW_PATH}, {}, {}},
+                                     {"bare Qt window with a label", {BARE_WINDOW_PATH, "--text"}, {}, {}}};
     for (int i = 0; i < runs; ++i) {
-        for (auto [path, start, rss] : {std::tuple{std::string(ODLICZAK_PATH), &startProgram, &rssProgram},
-                                        std::tuple{std::string(BARE_WINDOW_PATH), &startBare, &rssBare}}) {
-            const Run r = startAndWaitForWindow(c, root, path);
-            start->push_back(r.startMs);
-            rss->push_back(static_cast<double>(r.rss));
+        for (auto& s : subjects) {
+            const Run r = startAndWaitForWindow(c, root, s.command);
+            s.start.push_back(r.startMs);
+            s.rss.push_back(static_cast<double>(r.rss));
             stop(r.pid);
         }
     }
-    const double sp = median(startProgram), sb = median(startBare);
-    const double mp = median(rssProgram), mb = median(rssBare);
-    std::printf("start-up to first mapped window (median of %d): odliczak %.1f ms, bare Qt window %.1f ms, "
-                "ratio %.2f (target <= 1.3)\n", runs, sp, sb, sp / sb);
-    std::printf("resident memory 2 s after start (median): odliczak %.0f KiB, bare Qt window %.0f KiB, "
-                "ratio %.2f (target <= 1.3)\n", mp, mb, mp / mb);
+    const double sp = median(subjects[0].start), mp = median(subjects[0].rss);
+    std::printf("medians of %d runs: start-up = exec to first mapped window; memory = resident 2 s later\n", runs);
+    for (const auto& s : subjects) {
+        const double st = median(s.start), m = median(s.rss);
+        std::printf("  %-28s start-up %7.1f ms (odliczak / this %.2f)   memory %7.0f KiB (odliczak / this %.2f)\n",
+                    s.name, st, sp / st, m, mp / m);
+    }
+    std::printf("targets: both ratios against the bare Qt window <= 1.3\n");
 
-    const Run idle = startAndWaitForWindow(c, root, ODLICZAK_PATH);
+    const Run idle = startAndWaitForWindow(c, root, {ODLICZAK_PATH});
     const double before = cpuSeconds(idle.pid);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     const double used = cpuSeconds(idle.pid) - before;

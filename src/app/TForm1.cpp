@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 TForm1* Form1 = nullptr;
@@ -25,6 +27,10 @@ TForm1::TForm1(Application& app, const Services& services, QWidget* parent)
     setWindowIcon(icon);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(496, 363);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
     createComponents();
     bindHandlers();
 }

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +48,8 @@ void TestMainWindow::startUpSteps()
     QVERIFY(QFileInfo(f.form->SettingsDir).isDir());
     QCOMPARE(f.form->RadioButton3->text(), "Wyloguj: " + loginName());
     QVERIFY(!loginName().isEmpty());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(f.form->geometry().center(), screen.center());
     QCOMPARE(f.form->DragOriginX, f.form->x());
     QCOMPARE(f.form->DragOriginY, f.form->y());
     QVERIFY(!f.form->SaveNotificationOnClose);

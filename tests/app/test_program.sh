@@ -24,6 +24,7 @@ if [[ -n $id ]]; then
   check "its _NET_WM_NAME is Timer" bash -c "xprop -id $id _NET_WM_NAME | grep -q '= \"Timer\"'"
   geometry=$(xdotool getwindowgeometry "$id")
   check "it is 496 x 363" grep -q 'Geometry: 496x363' <<<"$geometry"
+  check "it is centred on the 1024 x 768 screen" grep -q 'Position: 264,202' <<<"$geometry"
   check "the settings folder was made" test -d "$config/Odliczak"
   sleep 1.2
   import -window "$id" "$shots/main-countdown.png" 2>/dev/null

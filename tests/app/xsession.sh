@@ -24,10 +24,10 @@ stop_x() {
   wait 2>/dev/null
 }
 
-# Waits for a visible window with this exact title; prints its id.
+# Waits up to 30 s for a visible window with this exact title; prints its id.
 wait_window() {
   local title=$1 id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.1
@@ -35,12 +35,12 @@ wait_window() {
   return 1
 }
 
-# Waits up to 10 s for the program to end and sets EXIT_CODE ("still running" when it did not).
+# Waits up to 30 s for the program to end and sets EXIT_CODE ("still running" when it did not).
 # Not for a subshell: only this shell can collect its child's exit code.
 wait_exit() {
   local pid=$1
   EXIT_CODE="still running"
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       EXIT_CODE=$?

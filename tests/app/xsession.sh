@@ -13,8 +13,10 @@ start_x() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   openbox --sm-disable >/dev/null 2>&1 &
   WM_PID=$!
-  # the window manager is ready once it has claimed the screen
+  # The window manager has claimed the screen once it sets its check window, but it may still be
+  # starting up: a window mapped in that moment is never managed. Give it a second more.
   for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  sleep 1
   trap stop_x EXIT
 }
 
@@ -32,6 +34,8 @@ wait_window() {
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.1
   done
+  echo "no visible window titled '$title'; the windows are:" >&2
+  xwininfo -root -tree >&2
   return 1
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Errors.h"
+
+#include <QString>
+#include <QStringList>
+
+// The error of a write that the file system refuses: "Unable to write to <full path>".
+class EIniFileException : public Exception {
+public:
+    explicit EIniFileException(const QString& fileName);
+    QString fileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+};
+
+// The INI settings store. It holds only the file's full path: creating it touches no file,
+// every read reads the file, and every write has changed the file when it returns (a temporary file in
+// the same folder, flushed and renamed over the old one, under a lock on the folder; see IniFileIo.h).
+// The format is IniText.h's. Values are UTF-8 in the file; a value that is not valid UTF-8 (a file
+// written on Windows) reads as Windows-1250.
+class TIniFile {
+public:
+    explicit TIniFile(const QString& fileName);
+    ~TIniFile(); // release: every write is already in the file
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+
+    const QString& FileName() const { return m_fileName; }
+
+    // The key's value (blanks around it trimmed, quotes kept, at most 2047 characters), or the default
+    // when the file, the section or the key is missing. A key with an empty value gives "".
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
+    // Sets the key (creating file, section and key as needed); a value is one line: it is stored up to
+    // its first line break. Throws EIniFileException when the write is refused, and also for a section or
+    // key name that could not be read back (see IniText::CanWrite).
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
+    void WriteInteger(const QString& section, const QString& ident, int value);
+
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+    void WriteBool(const QString& section, const QString& ident, bool value);
+
+    // The key names of the section in file order (empty for a missing section).
+    QStringList ReadSection(const QString& section) const;
+    // The platform's form: the list is emptied, then receives the names.
+    void ReadSection(const QString& section, QStringList& strings) const;
+    // True when the section has at least one key (a bare header counts as absent).
+    bool SectionExists(const QString& section) const;
+    // Removes the section's header and lines; a missing section is no error and changes nothing.
+    void EraseSection(const QString& section);
+
+    // The platform's flush: nothing is pending, so nothing to do.
+    void UpdateFile() {}
+
+private:
+    QByteArray content() const;
+    void write(const QString& section, const QString& ident, const QString& value);
+
+    QString m_fileName;
+};

@@ -1,0 +1,197 @@
+#include "settings/SettingsFolder.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString withoutSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+bool isFolder(const QByteArray& path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const QByteArray& path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Creates the folder and any missing parent (mode 0700, as the XDG rules ask).
+void createFolder(const QByteArray& path)
+{
+    if (path.isEmpty() || isFolder(path))
+        return;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash > 0)
+        createFolder(path.first(slash));
+    ::mkdir(path.constData(), 0700);
+}
+
+bool writeAll(int fd, const char* p, size_t left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// Copies a file to a new file (never replacing one), keeping its permissions and times.
+bool copyToNewFile(const QByteArray& from, const QByteArray& to)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out, buffer, size_t(n))) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        ::fchmod(out, st.st_mode & 07777);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out, times);
+        ok = ::fsync(out) == 0;
+    }
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    if (!ok)
+        ::unlink(to.constData());
+    return ok;
+}
+
+// The cross-file-system move: a copy to a new file, then the removal of the source (which, when it
+// cannot be removed, stays beside the copy, as with the platform's move).
+bool copyThenRemove(const QByteArray& src, const QByteArray& dst)
+{
+    if (!copyToNewFile(src, dst))
+        return false;
+    ::unlink(src.constData());
+    return true;
+}
+
+} // namespace
+
+QString ConfigurationFolder(const QString& configHome, const QString& home)
+{
+    if (configHome.startsWith(u'/'))
+        return withoutSlashes(configHome);
+    if (home.startsWith(u'/')) {
+        const QString base = withoutSlashes(home);
+        return (base == QStringLiteral("/") ? QString() : base) + QStringLiteral("/.config");
+    }
+    return QString();
+}
+
+bool MoveFileNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EXDEV)
+        return copyThenRemove(src, dst);
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
+    if (::link(src.constData(), dst.constData()) == 0) {
+        ::unlink(src.constData());
+        return true;
+    }
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    return copyThenRemove(src, dst);
+}
+
+QString PrepareSettingsFolder(const SettingsFolderInputs& inputs)
+{
+    const QString exeDir = withSlash(inputs.executableDir);
+    const QString configFolder = ConfigurationFolder(inputs.configHome, inputs.home);
+    if (configFolder.isEmpty())
+        return exeDir;
+
+    const QString settingsDir = withSlash(configFolder) + QStringLiteral("Odliczak/");
+    const QByteArray folder = QFile::encodeName(withoutSlashes(settingsDir));
+    if (!isFolder(folder))
+        createFolder(folder);
+
+    for (const char* name : LegacySettingsFiles) {
+        const QString legacy = exeDir + QLatin1String(name);
+        if (isFile(QFile::encodeName(legacy)))
+            MoveFileNoReplace(legacy, settingsDir + QLatin1String(name));
+    }
+    return settingsDir;
+}
+
+SettingsFolderInputs CurrentSettingsFolderInputs()
+{
+    SettingsFolderInputs inputs;
+    inputs.configHome = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    inputs.home = QFile::decodeName(qgetenv("HOME"));
+
+    QByteArray exe(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), size_t(exe.size()));
+    if (n > 0 && n < exe.size()) {
+        exe.truncate(n);
+        const qsizetype slash = exe.lastIndexOf('/');
+        inputs.executableDir = slash < 0 ? QStringLiteral("./") : QFile::decodeName(exe.first(slash + 1));
+    } else {
+        inputs.executableDir = QStringLiteral("./");
+    }
+    return inputs;
+}
+
+QString PrepareSettingsFolder()
+{
+    return PrepareSettingsFolder(CurrentSettingsFolderInputs());
+}

@@ -1,0 +1,62 @@
+// A helper process for test_inifile: writes an INI file through TIniFile until it is told to stop,
+// is killed, or runs out of room.
+//
+//   inifile_writer loop <path> <keys> <size> <start>
+//                                                 writes k<i % keys> = "<i>:<size filler chars>:<i>" for
+//                                                 i = start, start + 1, ... until killed
+//   inifile_writer keys <path> <prefix> <count>   writes <prefix><i> = <i> for i in [0, count)
+//   inifile_writer limit <path> <bytes> <size>    with files limited to <bytes> bytes, writes key "big" of
+//                                                 <size> characters; prints the error message; exit 0 when
+//                                                 the write failed with EIniFileException
+#include "settings/IniFile.h"
+
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+
+int main(int argc, char** argv)
+{
+    if (argc < 5)
+        return 2;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    TIniFile ini(path);
+    if (mode == u"loop") {
+        const int keys = std::atoi(argv[3]);
+        const int size = std::atoi(argv[4]);
+        const qint64 start = argc > 5 ? std::atoll(argv[5]) : 1;
+        std::puts("ready");
+        std::fflush(stdout);
+        for (qint64 i = start;; ++i) {
+            const QChar filler = QChar(u'x' + int(i % 3));
+            const QString value = QString::number(i) + u':' + QString(size, filler) + u':' + QString::number(i);
+            ini.WriteString(QStringLiteral("Data"), QStringLiteral("k%1").arg(i % keys), value);
+        }
+    }
+    if (mode == u"keys") {
+        const QString prefix = QString::fromLocal8Bit(argv[3]);
+        const int count = std::atoi(argv[4]);
+        for (int i = 0; i < count; ++i)
+            ini.WriteInteger(QStringLiteral("Data"), prefix + QString::number(i), i);
+        return 0;
+    }
+    if (mode == u"limit") {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t(std::atoll(argv[3]));
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        try {
+            ini.WriteString(QStringLiteral("Data"), QStringLiteral("big"), QString(std::atoi(argv[4]), u'b'));
+        } catch (const EIniFileException& e) {
+            std::puts(e.message().toUtf8().constData());
+            return 0;
+        }
+        return 1;
+    }
+    return 2;
+}

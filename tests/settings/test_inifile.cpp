@@ -1,0 +1,1080 @@
+// Tests of the INI settings store: the format (IniText), the conversions, and the file
+// side of TIniFile (atomic replacement, refused writes, kills, concurrent writers, encodings).
+#include "settings/IniEncoding.h"
+#include "settings/IniFile.h"
+#include "settings/IniText.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef INIFILE_WRITER
+#error "INIFILE_WRITER (the helper's path) must be defined"
+#endif
+
+namespace {
+
+// Bytes of a literal, NUL bytes included.
+template <size_t N>
+QByteArray raw(const char (&s)[N])
+{
+    return QByteArray(s, qsizetype(N - 1));
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// "Zażółć gęślą jaźń" in Windows-1250.
+const QByteArray PolishCp1250("Za\xBF\xF3\xB3\xE6 g\xEA\x9C\x6C\xB9 ja\x9F\xF1");
+const QString PolishText = QStringLiteral("Zażółć gęślą jaźń");
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    // Conversions.
+    void parseInteger_data();
+    void parseInteger();
+    void readInteger_data();
+    void readInteger();
+    void readBool_data();
+    void readBool();
+    void writeEncodings();
+
+    // Reading rules.
+    void readLimit_data();
+    void readLimit();
+    void quotesKept_data();
+    void quotesKept();
+    void blanksTrimmed_data();
+    void blanksTrimmed();
+    void emptyValueIsNotDefault();
+    void missingGivesDefault();
+    void namesIgnoreCase_data();
+    void namesIgnoreCase();
+    void firstOccurrenceWins();
+    void nulCutsValue();
+
+    // Sections.
+    void sectionExists_data();
+    void sectionExists();
+    void readSection();
+    void readSectionBufferLimit();
+    void eraseMissingSection();
+    void eraseSection();
+
+    // Writing.
+    void writeCreatesFile();
+    void writeReplacesInPlace();
+    void writeAddsKeyAtEndOfSection();
+    void writeAddsSectionAtEnd_data();
+    void writeAddsSectionAtEnd();
+    void writeKeepsOtherLines_data();
+    void writeKeepsOtherLines();
+    void writeValueIsOneLine();
+    void writeRejectsUnreadableNames_data();
+    void writeRejectsUnreadableNames();
+    void writeLeavesNoTemporaryFile();
+    void writeKeepsPermissions();
+    void writeThroughSymlink();
+    void unchangedWriteTouchesNothing();
+    void leftoverTemporaryFile_data();
+    void leftoverTemporaryFile();
+
+    // Refused writes.
+    void refusedWrite_data();
+    void refusedWrite();
+    void diskFull();
+
+    // Crashes and concurrency.
+    void killDuringWritesNeverTearsFile();
+    void concurrentWritersLoseNothing();
+    void stuckLockDelaysButDoesNotBlock();
+
+    // Encodings.
+    void windows1250Values_data();
+    void windows1250Values();
+    void windows1250Names();
+    void writeKeepsUtf8();
+    void mixedEncodings();
+
+    // Bad input.
+    void badInput_data();
+    void badInput();
+    void hugeFile();
+
+private:
+    QString path(const QString& name = QStringLiteral("test.ini")) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestIniFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+void TestIniFile::parseInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("0x1F") << "0x1F" << true << 31;
+    QTest::newRow("0X1F") << "0X1F" << true << 31;
+    QTest::newRow("$1F") << "$1F" << true << 31;
+    QTest::newRow("x1F") << "x1F" << true << 31;
+    QTest::newRow("X1f") << "X1f" << true << 31;
+    QTest::newRow("-7") << "-7" << true << -7;
+    QTest::newRow("+7") << "+7" << true << 7;
+    QTest::newRow("007") << "007" << true << 7;
+    QTest::newRow("0") << "0" << true << 0;
+    QTest::newRow("-0") << "-0" << true << 0;
+    QTest::newRow("12abc") << "12abc" << false << 0;
+    QTest::newRow("1.5") << "1.5" << false << 0;
+    QTest::newRow("0x") << "0x" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("$") << "$" << false << 0;
+    QTest::newRow("x") << "x" << false << 0;
+    QTest::newRow("-") << "-" << false << 0;
+    QTest::newRow("+") << "+" << false << 0;
+    QTest::newRow("--5") << "--5" << false << 0;
+    QTest::newRow("+-5") << "+-5" << false << 0;
+    QTest::newRow("inner blank") << "1 2" << false << 0;
+    QTest::newRow("leading blank") << " 5" << false << 0;
+    QTest::newRow("1e3") << "1e3" << false << 0;
+    QTest::newRow("0x1G") << "0x1G" << false << 0;
+    QTest::newRow("$-1") << "$-1" << false << 0;
+    QTest::newRow("0x0x1") << "0x0x1" << false << 0;
+    QTest::newRow("arabic-indic digit") << QString(QChar(0x0663)) << false << 0;
+    QTest::newRow("fullwidth digit") << QString(QChar(0xFF15)) << false << 0;
+    QTest::newRow("true") << "true" << false << 0;
+    QTest::newRow("max") << "2147483647" << true << INT_MAX;
+    QTest::newRow("max+1") << "2147483648" << false << 0;
+    QTest::newRow("min") << "-2147483648" << true << INT_MIN;
+    QTest::newRow("min-1") << "-2147483649" << false << 0;
+    QTest::newRow("+max+1") << "+2147483648" << false << 0;
+    QTest::newRow("4294967295") << "4294967295" << false << 0;
+    QTest::newRow("20 digits") << "99999999999999999999" << false << 0;
+    QTest::newRow("many zeros") << "0000000000000000000042" << true << 42;
+    QTest::newRow("$FFFFFFFF") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("0xffffffff") << "0xffffffff" << true << -1;
+    QTest::newRow("0x7FFFFFFF") << "0x7FFFFFFF" << true << INT_MAX;
+    QTest::newRow("0x80000000") << "0x80000000" << true << INT_MIN;
+    QTest::newRow("9 hex digits") << "$100000000" << false << 0;
+    QTest::newRow("8 significant of 12") << "$0000FFFFFFFF" << true << -1;
+    QTest::newRow("-$1") << "-$1" << true << -1;
+    QTest::newRow("-0x10") << "-0x10" << true << -16;
+    QTest::newRow("+0x10") << "+0x10" << true << 16;
+    QTest::newRow("-x10") << "-x10" << true << -16;
+    QTest::newRow("-$80000000") << "-$80000000" << true << INT_MIN;
+    QTest::newRow("-$FFFFFFFF") << "-$FFFFFFFF" << true << 1;
+    QTest::newRow("$0") << "$0" << true << 0;
+}
+
+void TestIniFile::parseInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const std::optional<qint32> result = IniText::ParseInteger(text);
+    QCOMPARE(result.has_value(), valid);
+    if (valid)
+        QCOMPARE(*result, value);
+}
+
+void TestIniFile::readInteger_data()
+{
+    QTest::addColumn<QByteArray>("line"); // the key's line in the file, or empty for no key
+    QTest::addColumn<int>("defaultValue");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("0x1F") << QByteArray("k=0x1F") << 5 << 31;
+    QTest::newRow("0X1F") << QByteArray("k=0X1F") << 5 << 31;
+    QTest::newRow("$1F") << QByteArray("k=$1F") << 5 << 31;
+    QTest::newRow("x1F") << QByteArray("k=x1F") << 5 << 31;
+    QTest::newRow("-7") << QByteArray("k=-7") << 5 << -7;
+    QTest::newRow("12abc") << QByteArray("k=12abc") << 5 << 5;
+    QTest::newRow("1.5") << QByteArray("k=1.5") << 5 << 5;
+    QTest::newRow("0x") << QByteArray("k=0x") << 5 << 5;
+    QTest::newRow("empty value") << QByteArray("k=") << 5 << 5;
+    QTest::newRow("2147483648") << QByteArray("k=2147483648") << 5 << 5;
+    QTest::newRow("-2147483648") << QByteArray("k=-2147483648") << 5 << INT_MIN;
+    QTest::newRow("blanks around") << QByteArray("k =  \t42 \t") << 5 << 42;
+    QTest::newRow("quoted") << QByteArray("k=\"42\"") << 5 << 5;
+    QTest::newRow("missing key") << QByteArray() << -3 << -3;
+    QTest::newRow("key without =") << QByteArray("k") << 9 << 9;
+    QTest::newRow("colour") << QByteArray("k=-16777201") << 0 << -16777201;
+}
+
+void TestIniFile::readInteger()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, defaultValue);
+    QFETCH(int, expected);
+    writeBytes(path(), "[S]\r\n" + line + "\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
+}
+
+void TestIniFile::readBool_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("defaultValue");
+    QTest::addColumn<bool>("expected");
+
+    for (const bool def : {false, true}) {
+        const char* d = def ? " (default true)" : " (default false)";
+        QTest::addRow("2%s", d) << QByteArray("k=2") << def << true;
+        QTest::addRow("-1%s", d) << QByteArray("k=-1") << def << true;
+        QTest::addRow("1%s", d) << QByteArray("k=1") << def << true;
+        QTest::addRow("0%s", d) << QByteArray("k=0") << def << false;
+        QTest::addRow("0x0%s", d) << QByteArray("k=0x0") << def << false;
+        QTest::addRow("$10%s", d) << QByteArray("k=$10") << def << true;
+        QTest::addRow("true%s", d) << QByteArray("k=true") << def << def;
+        QTest::addRow("yes%s", d) << QByteArray("k=yes") << def << def;
+        QTest::addRow("empty%s", d) << QByteArray("k=") << def << def;
+        QTest::addRow("missing%s", d) << QByteArray() << def << def;
+    }
+}
+
+void TestIniFile::readBool()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, defaultValue);
+    QFETCH(bool, expected);
+    writeBytes(path(), "[S]\r\n" + line + "\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
+}
+
+void TestIniFile::writeEncodings()
+{
+    TIniFile ini(path());
+    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("neg"), -5);
+    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("min"), INT_MIN);
+    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("zero"), 0);
+    ini.WriteBool(QStringLiteral("S"), QStringLiteral("yes"), true);
+    ini.WriteBool(QStringLiteral("S"), QStringLiteral("no"), false);
+    QCOMPARE(readBytes(path()),
+             QByteArray("[S]\r\nneg=-5\r\nmin=-2147483648\r\nzero=0\r\nyes=1\r\nno=0\r\n"));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("min"), 0), INT_MIN);
+    QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("yes"), false), true);
+    QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("no"), true), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading rules
+
+void TestIniFile::readLimit_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("3000 ASCII") << QByteArray(3000, 'a') << QString(2047, u'a');
+    QTest::newRow("2047 ASCII") << QByteArray(2047, 'a') << QString(2047, u'a');
+    QTest::newRow("2048 ASCII") << QByteArray(2048, 'a') << QString(2047, u'a');
+    QTest::newRow("2046 ASCII") << QByteArray(2046, 'a') << QString(2046, u'a');
+    QTest::newRow("3000 Polish UTF-8") << QString(3000, u'ż').toUtf8() << QString(2047, u'ż');
+    QTest::newRow("3000 Windows-1250") << QByteArray(3000, '\xBF') << QString(2047, u'ż');
+    QString emoji;
+    for (int i = 0; i < 3000; ++i)
+        emoji += QStringLiteral("\U0001F600");
+    QTest::newRow("3000 outside the BMP") << emoji.toUtf8() << emoji.left(2 * 2047);
+    QTest::newRow("trimmed first") << "     " + QByteArray(2047, 'a') + "  " << QString(2047, u'a');
+}
+
+void TestIniFile::readLimit()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, expected);
+    writeBytes(path(), "[S]\r\nk=" + stored + "\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
+}
+
+void TestIniFile::quotesKept_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("comma text of a blank line") << QStringLiteral("\" \"");
+    QTest::newRow("double quotes") << QStringLiteral("\"a b\",c");
+    QTest::newRow("single quotes") << QStringLiteral("'abc'");
+    QTest::newRow("one quote") << QStringLiteral("\"");
+    QTest::newRow("empty quotes") << QStringLiteral("\"\"");
+    QTest::newRow("quote inside") << QStringLiteral("a\"b");
+}
+
+void TestIniFile::quotesKept()
+{
+    QFETCH(QString, value);
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), value);
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
+    QCOMPARE(readBytes(path()), "[S]\r\nk=" + value.toUtf8() + "\r\n");
+}
+
+void TestIniFile::blanksTrimmed_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("spaces") << QByteArray("k=   value   ") << QStringLiteral("value");
+    QTest::newRow("tabs") << QByteArray("k=\tvalue\t") << QStringLiteral("value");
+    QTest::newRow("around key") << QByteArray("  k  =  value") << QStringLiteral("value");
+    QTest::newRow("inner kept") << QByteArray("k= a  b ") << QStringLiteral("a  b");
+    QTest::newRow("only blanks") << QByteArray("k=    ") << QString();
+    QTest::newRow("quotes with blanks") << QByteArray("k=  \" x \"  ") << QStringLiteral("\" x \"");
+    QTest::newRow("second =") << QByteArray("k = a=b ") << QStringLiteral("a=b");
+}
+
+void TestIniFile::blanksTrimmed()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    writeBytes(path(), "[S]\r\n" + line + "\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
+}
+
+void TestIniFile::emptyValueIsNotDefault()
+{
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString());
+    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=\r\n"));
+    const QString v = ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def"));
+    QVERIFY(v.isEmpty());
+}
+
+void TestIniFile::missingGivesDefault()
+{
+    TIniFile missingFile(path(QStringLiteral("none.ini")));
+    QCOMPARE(missingFile.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    TIniFile missingFolder(path(QStringLiteral("no/such/folder.ini")));
+    QCOMPARE(missingFolder.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 7), 7);
+    QVERIFY(missingFolder.ReadSection(QStringLiteral("S")).isEmpty());
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.ini"))));
+
+    writeBytes(path(), "[S]\r\nk=1\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("T"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QString(), QStringLiteral("d")), QStringLiteral("d"));
+
+    // A folder where the file should be reads as a missing file.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dir.ini")));
+    TIniFile folder(path(QStringLiteral("dir.ini")));
+    QCOMPARE(folder.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+void TestIniFile::namesIgnoreCase_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("ASCII") << QByteArray("[Sekcja]\r\nKlucz=v\r\n") << QStringLiteral("SEKCJA") << QStringLiteral("klucz");
+    QTest::newRow("Polish UTF-8") << QByteArray("[Ustawienia \xC5\xBB]\r\n\xC5\x81\xC3\xB3\x64\xC5\xBA=v\r\n")
+                                  << QStringLiteral("ustawienia ż") << QStringLiteral("łÓDŹ");
+    QTest::newRow("Polish Windows-1250") << QByteArray("[Ustawienia \xAF]\r\n\xA3\xF3\x64\x9F=v\r\n")
+                                         << QStringLiteral("USTAWIENIA ż") << QStringLiteral("Łódź");
+    QTest::newRow("blanks in header") << QByteArray("  [  Sekcja  ]  \r\nk=v\r\n") << QStringLiteral("sekcja")
+                                      << QStringLiteral("K");
+    QTest::newRow("blanks in asked names") << QByteArray("[Sekcja]\r\nk=v\r\n") << QStringLiteral(" Sekcja ")
+                                           << QStringLiteral(" k ");
+}
+
+void TestIniFile::namesIgnoreCase()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    writeBytes(path(), file);
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(section, key, QStringLiteral("def")), QStringLiteral("v"));
+    QVERIFY(ini.SectionExists(section));
+    ini.WriteString(section, key, QStringLiteral("w"));
+    QCOMPARE(ini.ReadString(section, key, QStringLiteral("def")), QStringLiteral("w"));
+    QCOMPARE(readBytes(path()).size(), file.size()); // replaced in place, no second key or section
+}
+
+void TestIniFile::firstOccurrenceWins()
+{
+    writeBytes(path(), "[A]\r\nk=1\r\nk=2\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+    QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("j"), QString()), QStringLiteral("5"));
+    QCOMPARE(ini.ReadSection(QStringLiteral("A")), QStringList({QStringLiteral("k"), QStringLiteral("j")}));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("x"));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("n"));
+    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=x\r\nk=2\r\nnew=n\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n"));
+}
+
+void TestIniFile::nulCutsValue()
+{
+    writeBytes(path(), raw("[S]\r\nk=ab\0cd\r\nj= x \0\r\n"));
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("ab"));
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("j"), QString()), QStringLiteral("x"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+void TestIniFile::sectionExists_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("bare header") << QByteArray("[S]\r\n") << false;
+    QTest::newRow("bare header at end without line end") << QByteArray("[A]\r\nk=1\r\n[S]") << false;
+    QTest::newRow("header with comment and blank line") << QByteArray("[S]\r\n; note\r\n\r\n[T]\r\nk=1\r\n") << false;
+    QTest::newRow("header with line without =") << QByteArray("[S]\r\njunk\r\n") << false;
+    QTest::newRow("one key") << QByteArray("[S]\r\nk=1\r\n") << true;
+    QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << true;
+    QTest::newRow("other case") << QByteArray("[s]\r\nk=1\r\n") << true;
+    QTest::newRow("missing") << QByteArray("[T]\r\nk=1\r\n") << false;
+    QTest::newRow("key before any section") << QByteArray("k=1\r\n[S]\r\n") << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+}
+
+void TestIniFile::sectionExists()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, exists);
+    writeBytes(path(), file);
+    TIniFile ini(path());
+    QCOMPARE(ini.SectionExists(QStringLiteral("S")), exists);
+    QCOMPARE(!ini.ReadSection(QStringLiteral("S")).isEmpty(), exists);
+}
+
+void TestIniFile::readSection()
+{
+    writeBytes(path(), "x=0\r\n[S]\r\nb=1\r\n; c=2\r\n a = 3\r\nB=4\r\nno equals\r\n=5\r\n[T]\r\nt=1\r\n[s]\r\nz=9\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadSection(QStringLiteral("S")), QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("z")}));
+    QStringList list{QStringLiteral("old")};
+    ini.ReadSection(QStringLiteral("T"), list);
+    QCOMPARE(list, QStringList{QStringLiteral("t")});
+    ini.ReadSection(QStringLiteral("missing"), list);
+    QVERIFY(list.isEmpty());
+}
+
+void TestIniFile::readSectionBufferLimit()
+{
+    // 2000 names of 9 bytes take 10 bytes each: 1638 fit into 16384 bytes with the closing byte.
+    QByteArray file("[S]\r\n");
+    for (int i = 0; i < 2000; ++i)
+        file += "key" + QByteArray::number(100000 + i) + "=1\r\n";
+    writeBytes(path(), file);
+    TIniFile ini(path());
+    const QStringList names = ini.ReadSection(QStringLiteral("S"));
+    QCOMPARE(names.size(), (16384 - 1) / 10);
+    QCOMPARE(names.first(), QStringLiteral("key100000"));
+    QCOMPARE(names.last(), QStringLiteral("key%1").arg(100000 + names.size() - 1));
+}
+
+void TestIniFile::eraseMissingSection()
+{
+    const QByteArray file("; comment\r\n[A]\r\nk=1\r\n\r\n[B]\nj=2");
+    writeBytes(path(), file);
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
+    TIniFile ini(path());
+    ini.EraseSection(QStringLiteral("C"));
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
+    QCOMPARE(readBytes(path()), file);
+    QCOMPARE(after.st_ino, before.st_ino); // not even rewritten
+
+    TIniFile missingFile(path(QStringLiteral("none.ini")));
+    missingFile.EraseSection(QStringLiteral("A"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.ini"))));
+    TIniFile missingFolder(path(QStringLiteral("no/such.ini")));
+    missingFolder.EraseSection(QStringLiteral("A"));
+}
+
+void TestIniFile::eraseSection()
+{
+    writeBytes(path(), "top\r\n[A]\r\nk=1\r\n; about A\r\n\r\n[B]\nj=2\n[a]\r\nm=3\r\n[C]\rc=1\r");
+    TIniFile ini(path());
+    ini.EraseSection(QStringLiteral("A"));
+    QCOMPARE(readBytes(path()), QByteArray("top\r\n[B]\nj=2\n[C]\rc=1\r"));
+    QVERIFY(!ini.SectionExists(QStringLiteral("A")));
+    ini.EraseSection(QStringLiteral("C"));
+    QCOMPARE(readBytes(path()), QByteArray("top\r\n[B]\nj=2\n"));
+    ini.EraseSection(QStringLiteral("B"));
+    QCOMPARE(readBytes(path()), QByteArray("top\r\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void TestIniFile::writeCreatesFile()
+{
+    QVERIFY(!QFileInfo::exists(path()));
+    {
+        TIniFile ini(path());
+        QVERIFY(!QFileInfo::exists(path())); // creating the store touches nothing
+        ini.WriteString(QStringLiteral("Sekcja"), QStringLiteral("Klucz"), QStringLiteral("wartość"));
+    }
+    QCOMPARE(readBytes(path()), QByteArray("[Sekcja]\r\nKlucz=warto\xC5\x9B\xC4\x87\r\n"));
+}
+
+void TestIniFile::writeReplacesInPlace()
+{
+    writeBytes(path(), "[A]\nk = old \nj=1\n[B]\r\nk=2\r\n");
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("a"), QStringLiteral("K"), QStringLiteral("new"));
+    QCOMPARE(readBytes(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=2\r\n"));
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3"));
+    QCOMPARE(readBytes(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=3\r\n"));
+}
+
+void TestIniFile::writeAddsKeyAtEndOfSection()
+{
+    writeBytes(path(), "[A]\r\nk=1\r\n; comment\r\n\r\n[B]\r\nj=2");
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("x"));
+    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2"));
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("m"), QStringLiteral("y"));
+    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2\r\nm=y\r\n"));
+
+    writeBytes(path(), "[A]\r\n\r\n[B]\r\n");
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
+    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\n"));
+
+    writeBytes(path(), "[A]");
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
+    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\n"));
+}
+
+void TestIniFile::writeAddsSectionAtEnd_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("[N]\r\nk=v\r\n");
+    QTest::newRow("after a section") << QByteArray("[A]\r\na=1\r\n") << QByteArray("[A]\r\na=1\r\n\r\n[N]\r\nk=v\r\n");
+    QTest::newRow("after a blank line") << QByteArray("[A]\r\na=1\r\n\r\n") << QByteArray("[A]\r\na=1\r\n\r\n[N]\r\nk=v\r\n");
+    QTest::newRow("no final line end") << QByteArray("[A]\r\na=1") << QByteArray("[A]\r\na=1\r\n\r\n[N]\r\nk=v\r\n");
+    QTest::newRow("LF file") << QByteArray("[A]\na=1\n") << QByteArray("[A]\na=1\n\r\n[N]\r\nk=v\r\n");
+    QTest::newRow("text only") << QByteArray("hello") << QByteArray("hello\r\n\r\n[N]\r\nk=v\r\n");
+}
+
+void TestIniFile::writeAddsSectionAtEnd()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeBytes(path(), before);
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("N"), QStringLiteral("k"), QStringLiteral("v"));
+    QCOMPARE(readBytes(path()), after);
+}
+
+void TestIniFile::writeKeepsOtherLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // after writing [S] k=new
+
+    QTest::newRow("comments and blank lines")
+        << QByteArray("; top comment\r\n\r\n# hash\r\n[S]\r\n; inside\r\nk=old\r\n\r\n")
+        << QByteArray("; top comment\r\n\r\n# hash\r\n[S]\r\n; inside\r\nk=new\r\n\r\n");
+    QTest::newRow("text before the first section")
+        << QByteArray("free text\r\nk=not a key\r\n[S]\r\nk=old\r\n")
+        << QByteArray("free text\r\nk=not a key\r\n[S]\r\nk=new\r\n");
+    QTest::newRow("LF only") << QByteArray("[S]\nx=1\nk=old\ny=2\n") << QByteArray("[S]\nx=1\nk=new\ny=2\n");
+    QTest::newRow("CR only") << QByteArray("[S]\rx=1\rk=old\ry=2\r") << QByteArray("[S]\rx=1\rk=new\ry=2\r");
+    QTest::newRow("mixed line ends")
+        << QByteArray("[S]\r\nx=1\nk=old\ry=2\r\n") << QByteArray("[S]\r\nx=1\nk=new\ry=2\r\n");
+    QTest::newRow("header without closing bracket")
+        << QByteArray("[S]\r\n[broken\r\nk=old\r\n") << QByteArray("[S]\r\n[broken\r\nk=new\r\n");
+    QTest::newRow("keys without =") // a new key follows the last key line, or the header when there is none
+        << QByteArray("[S]\r\njunk\r\n  more junk  \r\n") << QByteArray("[S]\r\nk=new\r\njunk\r\n  more junk  \r\n");
+    QTest::newRow("keys without = after a key")
+        << QByteArray("[S]\r\na=1\r\njunk\r\n") << QByteArray("[S]\r\na=1\r\nk=new\r\njunk\r\n");
+    QTest::newRow("NUL bytes elsewhere")
+        << raw("[S]\r\na=\0\0\0\r\n\0\0\r\n") << raw("[S]\r\na=\0\0\0\r\nk=new\r\n\0\0\r\n");
+    QTest::newRow("binary garbage")
+        << QByteArray("\xFF\xFE\x01\r\n[S]\r\n\x80\x81=\xFF\r\n\x9F\r\n")
+        << QByteArray("\xFF\xFE\x01\r\n[S]\r\n\x80\x81=\xFF\r\nk=new\r\n\x9F\r\n");
+    QTest::newRow("trailing text after header")
+        << QByteArray("[S] ; note\r\nk=old\r\n") << QByteArray("[S] ; note\r\nk=new\r\n");
+}
+
+void TestIniFile::writeKeepsOtherLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeBytes(path(), before);
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+    QCOMPARE(readBytes(path()), after);
+}
+
+void TestIniFile::writeValueIsOneLine()
+{
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("first\r\nsecond"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("a\nb"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=first\r\nj=a\r\nn=a\r\n"));
+}
+
+void TestIniFile::writeRejectsUnreadableNames_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("empty key") << "S" << "";
+    QTest::newRow("blank key") << "S" << "  ";
+    QTest::newRow("key with =") << "S" << "a=b";
+    QTest::newRow("key with [") << "S" << "[k";
+    QTest::newRow("key with ;") << "S" << ";k";
+    QTest::newRow("key with line break") << "S" << "a\nb";
+    QTest::newRow("section with ]") << "S]" << "k";
+    QTest::newRow("section with line break") << "S\r" << "k";
+}
+
+void TestIniFile::writeRejectsUnreadableNames()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    TIniFile ini(path());
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteString(section, key, QStringLiteral("v")));
+    QVERIFY(!QFileInfo::exists(path()));
+}
+
+void TestIniFile::writeLeavesNoTemporaryFile()
+{
+    TIniFile ini(path());
+    for (int i = 0; i < 5; ++i)
+        ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
+    ini.EraseSection(QStringLiteral("S"));
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(entries, QStringList{QStringLiteral("test.ini")});
+}
+
+void TestIniFile::writeKeepsPermissions()
+{
+    writeBytes(path(), "[S]\r\nk=1\r\n");
+    QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    QCOMPARE(QFile::permissions(path()) & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
+
+void TestIniFile::writeThroughSymlink()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("real")));
+    const QString target = path(QStringLiteral("real/target.ini"));
+    writeBytes(target, "[S]\r\nk=1\r\n");
+    QVERIFY(QFile::link(target, path(QStringLiteral("link.ini"))));
+    TIniFile ini(path(QStringLiteral("link.ini")));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    QVERIFY(QFileInfo(path(QStringLiteral("link.ini"))).isSymLink());
+    QCOMPARE(readBytes(target), QByteArray("[S]\r\nk=2\r\n"));
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+}
+
+void TestIniFile::unchangedWriteTouchesNothing()
+{
+    writeBytes(path(), "[S]\r\nk=1\r\n");
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1"));
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+}
+
+void TestIniFile::leftoverTemporaryFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("half-written file of a killed writer") << "file";
+    QTest::newRow("link to another file") << "link";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestIniFile::leftoverTemporaryFile()
+{
+    // Whatever stands at the temporary file's name does not stop a write, and nothing it points to changes.
+    QFETCH(QString, kind);
+    writeBytes(path(), "[S]\r\nk=1\r\n");
+    const QString temp = path(QStringLiteral(".test.ini.tmp"));
+    const QString victim = path(QStringLiteral("victim"));
+    writeBytes(victim, "victim");
+    if (kind == u"file")
+        writeBytes(temp, "[S]\r\nk=hal");
+    else if (kind == u"link")
+        QVERIFY(QFile::link(victim, temp));
+    else
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".test.ini.tmp")));
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=2\r\n"));
+    QCOMPARE(readBytes(victim), QByteArray("victim"));
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(entries.size(), kind == u"file" ? 2 : 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refused writes
+
+void TestIniFile::refusedWrite_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing folder") << "missing folder";
+    QTest::newRow("folder where the file should be") << "folder";
+    QTest::newRow("read-only file") << "read-only";
+    QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("unreadable file") << "unreadable";
+}
+
+void TestIniFile::refusedWrite()
+{
+    QFETCH(QString, kind);
+    QString file = path();
+    QByteArray before;
+    if (kind == u"missing folder") {
+        file = path(QStringLiteral("missing/sub/test.ini"));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("test.ini")));
+    } else {
+        TIniFile ini(file);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("first"), QStringLiteral("1"));
+        before = readBytes(file);
+        if (kind == u"read-only") {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else if (kind == u"unreadable") {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+            if (::access(QFile::encodeName(file).constData(), R_OK) == 0)
+                QSKIP("running as an administrator: permissions are not enforced");
+        } else {
+            QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            if (::access(QFile::encodeName(m_dir->path()).constData(), W_OK) == 0) {
+                QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QSKIP("running as an administrator: permissions are not enforced");
+            }
+        }
+    }
+
+    TIniFile ini(file);
+    bool thrown = false;
+    try {
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("second"), QStringLiteral("2"));
+    } catch (const EIniFileException& e) {
+        thrown = true;
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + file);
+        QCOMPARE(e.fileName(), file);
+        const Exception& base = e;
+        QCOMPARE(QString::fromUtf8(base.what()), QStringLiteral("Unable to write to ") + file);
+    }
+    QVERIFY(thrown);
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteInteger(QStringLiteral("S"), QStringLiteral("n"), 1));
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteBool(QStringLiteral("S"), QStringLiteral("b"), true));
+
+    if (kind == u"read-only folder")
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (kind == u"unreadable")
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    if (!before.isEmpty()) {
+        // The value written before the refusal stays; erasing is refused the same way.
+        QCOMPARE(readBytes(file), before);
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("first"), QString()), QStringLiteral("1"));
+        if (kind == u"read-only")
+            QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.EraseSection(QStringLiteral("S")));
+    }
+    if (kind == u"missing folder")
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing")))); // the store never creates a folder
+    if (kind == u"folder")
+        QVERIFY(QFileInfo(file).isDir());
+    // No temporary file is left behind.
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(entries.filter(QStringLiteral(".tmp")).isEmpty(), qPrintable(entries.join(u' ')));
+}
+
+void TestIniFile::diskFull()
+{
+    // A file size limit makes the temporary file's write fail as a full disk would.
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("Data"), QStringLiteral("small"), QStringLiteral("kept"));
+    const QByteArray before = readBytes(path());
+
+    QProcess writer;
+    writer.start(QStringLiteral(INIFILE_WRITER),
+                 {QStringLiteral("limit"), path(), QStringLiteral("4096"), QStringLiteral("100000")});
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(writer.readAllStandardOutput()).trimmed(), QStringLiteral("Unable to write to ") + path());
+    QCOMPARE(readBytes(path()), before);
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(entries, QStringList{QStringLiteral("test.ini")});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crashes and concurrency
+
+void TestIniFile::killDuringWritesNeverTearsFile()
+{
+    constexpr int Keys = 20;
+    constexpr int Size = 20000; // a file of about 400 kB: each write takes a while
+    constexpr int Rounds = 40;
+    {
+        TIniFile ini(path());
+        for (int k = 0; k < Keys; ++k)
+            ini.WriteString(QStringLiteral("Data"), QStringLiteral("k%1").arg(k),
+                            QStringLiteral("0:%1:0").arg(QString(Size, u'x')));
+    }
+    const QRegularExpression valueRe(QStringLiteral("^k(\\d+)=(\\d+):(x+|y+|z+):(\\d+)$"));
+    auto verifyIntact = [&](int round) {
+        const QByteArray bytes = readBytes(path());
+        QVERIFY2(bytes.endsWith("\r\n"), qPrintable(QStringLiteral("round %1: file cut short").arg(round)));
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), Keys + 2);
+        QCOMPARE(lines.first(), QByteArray("[Data]\r"));
+        for (int k = 0; k < Keys; ++k) {
+            QByteArray line = lines[k + 1];
+            QVERIFY(line.endsWith('\r'));
+            line.chop(1);
+            const QRegularExpressionMatch m = valueRe.match(QString::fromLatin1(line));
+            QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("round %1, line %2 torn").arg(round).arg(k)));
+            QCOMPARE(m.captured(1).toInt(), k);
+            QCOMPARE(m.captured(2), m.captured(4));
+            QCOMPARE(m.captured(3).size(), Size);
+        }
+        QVERIFY(lines.last().isEmpty());
+    };
+
+    qint64 highest = 0;
+    int roundsWithProgress = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(INIFILE_WRITER), {QStringLiteral("loop"), path(), QString::number(Keys),
+                                                      QString::number(Size), QString::number(highest + 1)});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(10000)); // "ready": the loop starts now
+        QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
+        writer.kill(); // SIGKILL, at any point of a write
+        QVERIFY(writer.waitForFinished(10000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        verifyIntact(round);
+        if (QTest::currentTestFailed())
+            return;
+        TIniFile ini(path());
+        const qint64 before = highest;
+        for (int k = 0; k < Keys; ++k) {
+            const QString v = ini.ReadString(QStringLiteral("Data"), QStringLiteral("k%1").arg(k), QString());
+            highest = qMax(highest, v.section(u':', 0, 0).toLongLong());
+        }
+        if (highest > before)
+            ++roundsWithProgress;
+    }
+    qInfo("%lld writes completed, in %d of %d rounds", highest, roundsWithProgress, Rounds);
+    QVERIFY2(roundsWithProgress >= Rounds / 4, "the writer seldom got going: the kills did not hit writes");
+    // At most the one temporary file of an interrupted write is left, and the next write reuses it.
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(entries.size() <= 2, qPrintable(entries.join(u' ')));
+}
+
+void TestIniFile::concurrentWritersLoseNothing()
+{
+    constexpr int Count = 150;
+    QProcess a;
+    QProcess b;
+    a.start(QStringLiteral(INIFILE_WRITER), {QStringLiteral("keys"), path(), QStringLiteral("a"), QString::number(Count)});
+    b.start(QStringLiteral(INIFILE_WRITER), {QStringLiteral("keys"), path(), QStringLiteral("b"), QString::number(Count)});
+    QVERIFY(a.waitForFinished(60000));
+    QVERIFY(b.waitForFinished(60000));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+    TIniFile ini(path());
+    const QStringList names = ini.ReadSection(QStringLiteral("Data"));
+    QCOMPARE(names.size(), 2 * Count);
+    for (int i = 0; i < Count; ++i) {
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("a%1").arg(i), -1), i);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("b%1").arg(i), -1), i);
+    }
+    QCOMPARE(readBytes(path()).count("[Data]"), 1);
+}
+
+void TestIniFile::stuckLockDelaysButDoesNotBlock()
+{
+    // A writer that holds the folder's lock and never lets go delays a write by a few seconds; the
+    // write then goes through with a temporary file of its own.
+    const int dirFd = ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(dirFd >= 0);
+    QCOMPARE(::flock(dirFd, LOCK_EX), 0);
+    QElapsedTimer timer;
+    timer.start();
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    const qint64 waited = timer.elapsed();
+    ::close(dirFd);
+    QVERIFY2(waited >= 4000 && waited < 20000, qPrintable(QString::number(waited)));
+    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=v\r\n"));
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(entries, QStringList{QStringLiteral("test.ini")});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encodings
+
+void TestIniFile::windows1250Values_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("pangram") << PolishCp1250 << PolishText;
+    QTest::newRow("capitals") << QByteArray("\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF") << QStringLiteral("ĄĆĘŁŃÓŚŹŻ");
+    QTest::newRow("small letters") << QByteArray("\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF") << QStringLiteral("ąćęłńóśźż");
+    QTest::newRow("typographic") << QByteArray("\x84\x93\x96\x80") << QStringLiteral("„“–€");
+    QTest::newRow("undefined byte") << QByteArray("a\x98z") << QStringLiteral("a\uFFFDz");
+    QTest::newRow("UTF-8 stays UTF-8") << PolishText.toUtf8() << PolishText;
+    QTest::newRow("ASCII") << QByteArray("plain") << QStringLiteral("plain");
+    QTest::newRow("cut UTF-8 sequence") << QByteArray("\xC5") << QStringLiteral("Ĺ");
+}
+
+void TestIniFile::windows1250Values()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, expected);
+    writeBytes(path(), "[S]\r\nk=" + stored + "\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), expected);
+    QCOMPARE(DecodeIniBytes(stored), expected);
+}
+
+void TestIniFile::windows1250Names()
+{
+    writeBytes(path(), "[Ustawienia \xAF]\r\n\xA3\xF3\x64\x9F=1\r\n");
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadSection(QStringLiteral("Ustawienia Ż")), QStringList{QStringLiteral("Łódź")});
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Ustawienia Ż"), QStringLiteral("Łódź"), 0), 1);
+}
+
+void TestIniFile::writeKeepsUtf8()
+{
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("Żółw"), QStringLiteral("Gęś"), PolishText);
+    QCOMPARE(readBytes(path()), "[" + QStringLiteral("Żółw").toUtf8() + "]\r\n" + QStringLiteral("Gęś").toUtf8()
+                                    + "=" + PolishText.toUtf8() + "\r\n");
+    QCOMPARE(ini.ReadString(QStringLiteral("żółw"), QStringLiteral("GĘŚ"), QString()), PolishText);
+}
+
+void TestIniFile::mixedEncodings()
+{
+    // A Windows file into which the program writes: each value is decoded on its own.
+    writeBytes(path(), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\n");
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("Tekst"), QStringLiteral("nowy"), PolishText);
+    QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("stary"), QString()), PolishText);
+    QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("nowy"), QString()), PolishText);
+    QCOMPARE(readBytes(path()), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\nnowy=" + PolishText.toUtf8() + "\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad input
+
+void TestIniFile::badInput_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expectedK"); // ReadString("S", "k", "def")
+
+    QByteArray garbage(65536, '\0');
+    quint32 x = 12345;
+    for (char& c : garbage) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    QTest::newRow("binary garbage") << garbage << QStringLiteral("def");
+    QTest::newRow("NUL bytes") << QByteArray(1000, '\0') << QStringLiteral("def");
+    QTest::newRow("NUL inside names") << raw("[S\0]\r\nk\0=1\r\n") << QStringLiteral("def");
+    QTest::newRow("line of 1 MB") << "[S]\r\nk=" + QByteArray(1 << 20, 'v') + "\r\n" << QString(2047, u'v');
+    QTest::newRow("header of 1 MB") << "[" + QByteArray(1 << 20, 's') + "]\r\nk=1\r\n[S]\r\nk=2" << QStringLiteral("2");
+    QTest::newRow("CR only") << QByteArray("[T]\rk=1\r[S]\rk=2\r") << QStringLiteral("2");
+    QTest::newRow("LF only") << QByteArray("[T]\nk=1\n[S]\nk=2\n") << QStringLiteral("2");
+    QTest::newRow("header without bracket") << QByteArray("[S\r\nk=1\r\n") << QStringLiteral("def");
+    QTest::newRow("header without bracket inside S") << QByteArray("[S]\r\n[T\r\nk=1\r\n") << QStringLiteral("1");
+    QTest::newRow("keys without =") << QByteArray("[S]\r\nk\r\nk 1\r\n") << QStringLiteral("def");
+    QTest::newRow("only brackets") << QByteArray("[[[]]]\r\n]]]\r\n[\r\n") << QStringLiteral("def");
+    QTest::newRow("lone CR LF pieces") << QByteArray("\r\r\n\n\r[S]\n\rk=3\n\r") << QStringLiteral("3");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\r\nk=4\r\n") << QStringLiteral("4");
+}
+
+void TestIniFile::badInput()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expectedK);
+    writeBytes(path(), file);
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expectedK);
+    ini.ReadSection(QStringLiteral("S"));
+    ini.SectionExists(QStringLiteral("S"));
+    ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0);
+
+    // A write of a new key in a new section keeps every byte there was.
+    ini.WriteString(QStringLiteral("Nowa"), QStringLiteral("n"), QStringLiteral("1"));
+    const QByteArray after = readBytes(path());
+    QVERIFY(after.startsWith(file));
+    QCOMPARE(ini.ReadString(QStringLiteral("Nowa"), QStringLiteral("n"), QString()), QStringLiteral("1"));
+    // Erasing it again gives the old bytes back, but for the line end and blank line put before it.
+    ini.EraseSection(QStringLiteral("Nowa"));
+    const QByteArray erased = readBytes(path());
+    QVERIFY(erased.startsWith(file));
+    QVERIFY(erased.size() - file.size() <= 4);
+}
+
+void TestIniFile::hugeFile()
+{
+    // 50 MB: about a million keys in a thousand sections.
+    QByteArray file;
+    file.reserve(52 * 1024 * 1024);
+    for (int s = 0; file.size() < 50 * 1024 * 1024; ++s) {
+        file += "[Section" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 1000; ++k)
+            file += "key" + QByteArray::number(k) + "=value number " + QByteArray::number(k) + " of the section\r\n";
+    }
+    file += "[Last]\r\nk=end\r\n";
+    writeBytes(path(), file);
+    TIniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("Last"), QStringLiteral("k"), QString()), QStringLiteral("end"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Section7"), QStringLiteral("key999"), QString()),
+             QStringLiteral("value number 999 of the section"));
+    ini.WriteString(QStringLiteral("Section0"), QStringLiteral("key0"), QStringLiteral("changed"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Section0"), QStringLiteral("key0"), QString()), QStringLiteral("changed"));
+    const QByteArray after = readBytes(path());
+    QCOMPARE(after.size(), file.size() - qsizetype(strlen("value number 0 of the section")) + 7);
+    QVERIFY(after.endsWith("[Last]\r\nk=end\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "test_inifile.moc"

@@ -1,0 +1,342 @@
+// Tests of the settings folder and the moving of older settings files.
+#include "settings/SettingsFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+dev_t deviceOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
+}
+
+} // namespace
+
+class TestSettingsFolder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void configurationFolder_data();
+    void configurationFolder();
+
+    void firstStartCreatesFolder();
+    void missingParentsAreCreated();
+    void homeWhenNoXdgConfigHome();
+    void noConfigurationFolder_data();
+    void noConfigurationFolder();
+    void moves_data();
+    void moves();
+    void timerIniMovedFirst();
+    void existingFileNeverReplaced();
+    void folderNamedLikeLegacyFileNotMoved();
+    void existingSettingsFolderKept();
+    void folderCannotBeCreated();
+    void acrossFileSystems();
+    void moveNeverReplaces();
+    void realEnvironment();
+
+private:
+    QString tmp(const QString& name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_exeDir;
+    QString m_config;
+};
+
+void TestSettingsFolder::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("config")));
+    m_exeDir = tmp(QStringLiteral("bin")) + u'/';
+    m_config = tmp(QStringLiteral("config"));
+}
+
+void TestSettingsFolder::configurationFolder_data()
+{
+    QTest::addColumn<QString>("configHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("XDG_CONFIG_HOME") << "/x/cfg" << "/home/u" << "/x/cfg";
+    QTest::newRow("XDG_CONFIG_HOME with slash") << "/x/cfg/" << "/home/u" << "/x/cfg";
+    QTest::newRow("XDG_CONFIG_HOME root") << "/" << "/home/u" << "/";
+    QTest::newRow("HOME") << "" << "/home/u" << "/home/u/.config";
+    QTest::newRow("HOME with slashes") << "" << "/home/u//" << "/home/u/.config";
+    QTest::newRow("HOME root") << "" << "/" << "/.config";
+    QTest::newRow("relative XDG_CONFIG_HOME") << "cfg" << "/home/u" << "/home/u/.config";
+    QTest::newRow("relative both") << "cfg" << "home" << "";
+    QTest::newRow("tilde") << "~/.config" << "~" << "";
+    QTest::newRow("neither") << "" << "" << "";
+}
+
+void TestSettingsFolder::configurationFolder()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, home);
+    QFETCH(QString, expected);
+    QCOMPARE(ConfigurationFolder(configHome, home), expected);
+}
+
+void TestSettingsFolder::firstStartCreatesFolder()
+{
+    const QString dir = PrepareSettingsFolder({m_config, QStringLiteral("/nonexistent-home"), m_exeDir});
+    QCOMPARE(dir, m_config + QStringLiteral("/Odliczak/"));
+    QVERIFY(QFileInfo(dir).isDir());
+    QVERIFY(entries(dir).isEmpty());
+    QVERIFY(entries(m_exeDir).isEmpty());
+    QCOMPARE(QFileInfo(dir).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestSettingsFolder::missingParentsAreCreated()
+{
+    const QString config = tmp(QStringLiteral("deep/er/config"));
+    const QString dir = PrepareSettingsFolder({config, QString(), m_exeDir});
+    QCOMPARE(dir, config + QStringLiteral("/Odliczak/"));
+    QVERIFY(QFileInfo(dir).isDir());
+}
+
+void TestSettingsFolder::homeWhenNoXdgConfigHome()
+{
+    const QString home = tmp(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "[A]\r\n");
+    const QString dir = PrepareSettingsFolder({QStringLiteral("relative/ignored"), home + u'/', m_exeDir});
+    QCOMPARE(dir, home + QStringLiteral("/.config/Odliczak/"));
+    QCOMPARE(readBytes(dir + QStringLiteral("timer.ini")), QByteArray("[A]\r\n"));
+    QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("bin/relative"))));
+}
+
+void TestSettingsFolder::noConfigurationFolder_data()
+{
+    QTest::addColumn<QString>("configHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("exeDir"); // relative to the temporary folder
+    QTest::newRow("nothing set") << "" << "" << "bin/";
+    QTest::newRow("relative paths") << "cfg" << "home" << "bin/";
+    QTest::newRow("executable folder without slash") << "" << "" << "bin";
+}
+
+void TestSettingsFolder::noConfigurationFolder()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, home);
+    QFETCH(QString, exeDir);
+    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "t");
+    writeBytes(m_exeDir + QStringLiteral("tekst.ini"), "x");
+    const QStringList before = entries(m_dir->path());
+    const QString dir = PrepareSettingsFolder({configHome, home, tmp(exeDir)});
+    QCOMPARE(dir, m_exeDir);
+    QVERIFY(dir.endsWith(u'/'));
+    QCOMPARE(entries(m_dir->path()), before); // nothing created
+    QCOMPARE(entries(m_exeDir), QStringList({QStringLiteral("tekst.ini"), QStringLiteral("timer.ini")}));
+    QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("t"));
+}
+
+void TestSettingsFolder::moves_data()
+{
+    QTest::addColumn<QStringList>("legacy");     // files beside the executable
+    QTest::addColumn<QStringList>("present");    // files already in the settings folder
+    QTest::addColumn<QStringList>("leftBeside"); // files beside the executable afterwards
+
+    const QString timer = QStringLiteral("timer.ini");
+    const QString tekst = QStringLiteral("tekst.ini");
+    QTest::newRow("none") << QStringList() << QStringList() << QStringList();
+    QTest::newRow("both") << QStringList{timer, tekst} << QStringList() << QStringList();
+    QTest::newRow("only tekst.ini") << QStringList{tekst} << QStringList() << QStringList();
+    QTest::newRow("only timer.ini") << QStringList{timer} << QStringList() << QStringList();
+    QTest::newRow("timer.ini in both places") << QStringList{timer, tekst} << QStringList{timer} << QStringList{timer};
+    QTest::newRow("both in both places") << QStringList{timer, tekst} << QStringList{timer, tekst}
+                                         << QStringList{tekst, timer};
+}
+
+void TestSettingsFolder::moves()
+{
+    QFETCH(QStringList, legacy);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, leftBeside);
+    const QString settings = m_config + QStringLiteral("/Odliczak/");
+    QVERIFY(QDir().mkpath(settings));
+    for (const QString& name : legacy)
+        writeBytes(m_exeDir + name, "legacy " + name.toUtf8());
+    for (const QString& name : present)
+        writeBytes(settings + name, "present " + name.toUtf8());
+    writeBytes(m_exeDir + QStringLiteral("other.ini"), "other");
+
+    // Twice: a later start changes nothing more.
+    for (int start = 0; start < 2; ++start) {
+        QCOMPARE(PrepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
+        QStringList expectedBeside = leftBeside;
+        expectedBeside.append(QStringLiteral("other.ini"));
+        expectedBeside.sort();
+        QCOMPARE(entries(m_exeDir), expectedBeside);
+        for (const QString& name : legacy) {
+            if (present.contains(name)) {
+                QCOMPARE(readBytes(settings + name), "present " + name.toUtf8());
+                QCOMPARE(readBytes(m_exeDir + name), "legacy " + name.toUtf8());
+            } else {
+                QCOMPARE(readBytes(settings + name), "legacy " + name.toUtf8());
+            }
+        }
+        QVERIFY(!QFileInfo::exists(settings + QStringLiteral("other.ini")));
+    }
+}
+
+void TestSettingsFolder::timerIniMovedFirst()
+{
+    const QString settings = m_config + QStringLiteral("/Odliczak/");
+    QVERIFY(QDir().mkpath(settings));
+    writeBytes(m_exeDir + QStringLiteral("tekst.ini"), "x");
+    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "t");
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QVERIFY(inotify_add_watch(fd, QFile::encodeName(settings).constData(), IN_MOVED_TO | IN_CREATE) >= 0);
+    QCOMPARE(PrepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    QVERIFY(n > 0);
+    QStringList order;
+    for (char* p = buffer; p < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(p);
+        if (event->len > 0)
+            order.append(QString::fromUtf8(event->name));
+        p += sizeof(inotify_event) + event->len;
+    }
+    QCOMPARE(order, QStringList({QStringLiteral("timer.ini"), QStringLiteral("tekst.ini")}));
+}
+
+void TestSettingsFolder::existingFileNeverReplaced()
+{
+    const QString settings = m_config + QStringLiteral("/Odliczak/");
+    QVERIFY(QDir().mkpath(settings));
+    writeBytes(settings + QStringLiteral("timer.ini"), "in use");
+    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "old");
+    for (int start = 0; start < 3; ++start) {
+        PrepareSettingsFolder({m_config, QString(), m_exeDir});
+        QCOMPARE(readBytes(settings + QStringLiteral("timer.ini")), QByteArray("in use"));
+        QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("old"));
+    }
+}
+
+void TestSettingsFolder::folderNamedLikeLegacyFileNotMoved()
+{
+    QVERIFY(QDir(m_exeDir).mkdir(QStringLiteral("timer.ini")));
+    writeBytes(m_exeDir + QStringLiteral("timer.ini/inside"), "i");
+    writeBytes(m_exeDir + QStringLiteral("tekst.ini"), "x");
+    const QString settings = PrepareSettingsFolder({m_config, QString(), m_exeDir});
+    QVERIFY(QFileInfo(m_exeDir + QStringLiteral("timer.ini")).isDir());
+    QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini/inside")), QByteArray("i"));
+    QCOMPARE(entries(settings), QStringList{QStringLiteral("tekst.ini")});
+}
+
+void TestSettingsFolder::existingSettingsFolderKept()
+{
+    const QString settings = m_config + QStringLiteral("/Odliczak/");
+    QVERIFY(QDir().mkpath(settings));
+    QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    writeBytes(settings + QStringLiteral("keep.txt"), "k");
+    QCOMPARE(PrepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
+    QCOMPARE(entries(settings), QStringList{QStringLiteral("keep.txt")});
+    QVERIFY(QFileInfo(settings).permissions() & QFileDevice::ReadGroup); // not created anew
+}
+
+void TestSettingsFolder::folderCannotBeCreated()
+{
+    // A file stands where the configuration folder should be: the settings folder cannot be made.
+    const QString config = tmp(QStringLiteral("blocked"));
+    writeBytes(config, "not a folder");
+    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "t");
+    const QString dir = PrepareSettingsFolder({config, QString(), m_exeDir});
+    QCOMPARE(dir, config + QStringLiteral("/Odliczak/")); // still named
+    QVERIFY(!QFileInfo(dir).isDir());
+    QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("t")); // the move failed
+}
+
+void TestSettingsFolder::acrossFileSystems()
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/odliczak-test-XXXXXX"));
+    if (!other.isValid() || deviceOf(other.path()) == deviceOf(m_dir->path()))
+        QSKIP("no second file system at /dev/shm");
+    const QString exeDir = other.path() + u'/';
+    writeBytes(exeDir + QStringLiteral("timer.ini"), "timer across");
+    QVERIFY(QFile::setPermissions(exeDir + QStringLiteral("timer.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    writeBytes(exeDir + QStringLiteral("tekst.ini"), "tekst across");
+    const QString settings = m_config + QStringLiteral("/Odliczak/");
+    QVERIFY(QDir().mkpath(settings));
+    writeBytes(settings + QStringLiteral("tekst.ini"), "present");
+
+    QCOMPARE(PrepareSettingsFolder({m_config, QString(), exeDir}), settings);
+    QCOMPARE(readBytes(settings + QStringLiteral("timer.ini")), QByteArray("timer across"));
+    QCOMPARE(QFile::permissions(settings + QStringLiteral("timer.ini")) & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(!QFileInfo::exists(exeDir + QStringLiteral("timer.ini")));
+    QCOMPARE(readBytes(settings + QStringLiteral("tekst.ini")), QByteArray("present"));
+    QCOMPARE(readBytes(exeDir + QStringLiteral("tekst.ini")), QByteArray("tekst across"));
+}
+
+void TestSettingsFolder::moveNeverReplaces()
+{
+    writeBytes(tmp(QStringLiteral("a")), "a");
+    writeBytes(tmp(QStringLiteral("b")), "b");
+    QVERIFY(!MoveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("b"))));
+    QCOMPARE(readBytes(tmp(QStringLiteral("b"))), QByteArray("b"));
+    QCOMPARE(readBytes(tmp(QStringLiteral("a"))), QByteArray("a"));
+    QVERIFY(!MoveFileNoReplace(tmp(QStringLiteral("missing")), tmp(QStringLiteral("c"))));
+    QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("c"))));
+    QVERIFY(MoveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("c"))));
+    QCOMPARE(readBytes(tmp(QStringLiteral("c"))), QByteArray("a"));
+    QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("a"))));
+}
+
+void TestSettingsFolder::realEnvironment()
+{
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config));
+    const SettingsFolderInputs inputs = CurrentSettingsFolderInputs();
+    const QString dir = PrepareSettingsFolder();
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(inputs.configHome, m_config);
+    QCOMPARE(inputs.executableDir, QCoreApplication::applicationDirPath() + u'/');
+    QCOMPARE(dir, m_config + QStringLiteral("/Odliczak/"));
+    QVERIFY(QFileInfo(dir).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFolder)
+#include "test_settingsfolder.moc"

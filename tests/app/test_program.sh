@@ -67,7 +67,7 @@ APP_PID=
 "$binary" & APP_PID=$!
 id=$(wait_window Timer)
 if [[ -n $id ]]; then
-  xdotool windowactivate --sync "$id" 2>/dev/null; xdotool key --window "$id" alt+F4
+  xdotool windowactivate --sync "$id" 2>/dev/null; xdotool key alt+F4
   wait_exit "$APP_PID"
   check "closing through the window manager ends with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
 else

@@ -80,8 +80,6 @@ public:
     QAction* Zamknij1 = nullptr;
     TrayIcon* TrayIcon1 = nullptr;
 
-    Application& app() const { return m_app; }
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -104,7 +102,6 @@ private:
 
     Application& m_app;
     Services m_services;
-    bool m_closing = false;
 };
 
 extern TForm1* Form1;

@@ -40,10 +40,13 @@ void Application::minimize()
     if (!m_mainForm)
         return;
     Changing changing(*this);
-    // Other program windows leave the screen with the main window.
+    // Other program windows leave the screen with the main window and come back with it. A modal window
+    // stays: hiding it would end its modal run.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != m_mainForm && w->isVisible() && w->isWindow() && !w->isModal())
+        if (w != m_mainForm && w->isVisible() && w->isWindow() && !w->isModal()) {
+            m_hiddenWindows.append(w);
             w->hide();
+        }
     if (m_taskbarShown)
         m_mainForm->showMinimized();
     else
@@ -60,6 +63,10 @@ void Application::restore()
         return;
     Changing changing(*this);
     m_mainForm->showNormal();
+    for (const QPointer<QWidget>& w : std::as_const(m_hiddenWindows))
+        if (w)
+            w->show();
+    m_hiddenWindows.clear();
     m_mainForm->raise();
     m_mainForm->activateWindow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -67,6 +68,7 @@ private:
 
     IDialogs& m_dialogs;
     QPointer<QWidget> m_mainForm;
+    QList<QPointer<QWidget>> m_hiddenWindows;
     QString m_title;
     bool m_minimized = false;
     bool m_taskbarShown = true;

@@ -70,15 +70,19 @@ void TestApplication::minimizeAndRestoreTheWholeProgram()
     app.setMainForm(&main);
     QCOMPARE(main.windowTitle(), QString("Timer"));
     main.show();
+    QWidget picture; // another window of the program
+    picture.show();
     app.minimize();
     app.hideTaskbarEntry();
     QVERIFY(app.isMinimized());
     QVERIFY(!main.isVisible());
+    QVERIFY(!picture.isVisible());
     app.minimize(); // already minimised: nothing
     app.restore();
     QVERIFY(!app.isMinimized());
     QVERIFY(app.taskbarEntryShown());
     QVERIFY(main.isVisible());
+    QVERIFY(picture.isVisible());
     QVERIFY(!(main.windowState() & Qt::WindowMinimized));
 }
 

@@ -92,8 +92,7 @@ void TForm1::FormCreate()
     Hours = 0;
     Minutes = 0;
     Seconds = 0;
-    StatusBar1->setPanelText(0, DateTimeUtil::timeToStr(m_services.clock.now()));
-    StatusBar1->setPanelText(1, DateTimeUtil::dateToStr(m_services.clock.today()));
+    ShowClockPanels();
     SetLogOffCaption();
     const TDateTime today = m_services.clock.today();
     DateTimePicker1->setMinDate(today);

@@ -91,6 +91,8 @@ private:
     void bindHandlers();
     void bindCountdown();
     void bindFrame();
+    // Panels 0 and 1: the time and the date of the clock.
+    void ShowClockPanels();
     // Pickers to the present moment (spin click and reset).
     void SetPickersToNow();
     void SetRemainingTexts(const QString& text);

@@ -116,10 +116,16 @@ void TForm1::BitBtn6Click()
     RecalculateCountdown();
 }
 
+void TForm1::ShowClockPanels()
+{
+    const TDateTime now = m_services.clock.now();
+    StatusBar1->setPanelText(0, DateTimeUtil::timeToStr(now));
+    StatusBar1->setPanelText(1, DateTimeUtil::dateToStr(now));
+}
+
 void TForm1::Timer1Timer()
 {
-    StatusBar1->setPanelText(0, DateTimeUtil::timeToStr(m_services.clock.now()));
-    StatusBar1->setPanelText(1, DateTimeUtil::dateToStr(m_services.clock.today()));
+    ShowClockPanels();
     if (!Running)
         return;
     RecalculateCountdown();

@@ -9,7 +9,19 @@ TitleImage::TitleImage(QWidget* parent) : QWidget(parent) {}
 
 void TitleImage::setPixmap(const QPixmap& pixmap)
 {
-    m_pixmap = withCornerColourTransparent(pixmap);
+    m_source = pixmap;
+    updatePixmap();
+}
+
+void TitleImage::setKeyed(bool keyed)
+{
+    m_keyed = keyed;
+    updatePixmap();
+}
+
+void TitleImage::updatePixmap()
+{
+    m_pixmap = m_keyed ? withCornerColourTransparent(m_source) : m_source;
     update();
 }
 

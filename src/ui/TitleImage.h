@@ -3,8 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
-// Picture of the title bar. Pixels of the bottom-left pixel's colour are not drawn; the picture is drawn
-// at its own size, or stretched over the whole control. A left press and release on it emits clicked().
+// Picture of the title bar. Pixels of the bottom-left pixel's colour are not drawn (unless keying is off,
+// as for the shaded strip); the picture is drawn at its own size, or stretched over the whole control. A left press and release on it emits clicked().
 class TitleImage : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +18,10 @@ public:
     void setStretch(bool stretch);
     bool stretch() const { return m_stretch; }
 
+    // Whether the bottom-left pixel's colour is transparent (on by default).
+    void setKeyed(bool keyed);
+    bool keyed() const { return m_keyed; }
+
 signals:
     void clicked();
 
@@ -27,7 +31,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap m_pixmap;
+    void updatePixmap();
+
+    QPixmap m_source;
+    QPixmap m_pixmap; // m_source as drawn: keyed or not
     bool m_stretch = false;
+    bool m_keyed = true;
     bool m_pressed = false;
 };

@@ -200,6 +200,12 @@ void MainLayoutTest::titleBar()
     QCOMPARE(m_ui.Image3->geometry(), QRect(0, 0, 496, 22));
     QVERIFY(m_ui.Image3->stretch());
     QCOMPARE(m_ui.Image3->pixmap().size(), QSize(1, 22));
+    // The strip is drawn whole: its pale bottom row is not a key colour.
+    QImage bar(496, 22, QImage::Format_RGB32);
+    bar.fill(Qt::green);
+    m_ui.Image3->render(&bar);
+    QCOMPARE(bar.pixelColor(100, 21), QColor(244, 231, 231));
+    QCOMPARE(bar.pixelColor(100, 0), QColor(255, 255, 252));
     // The name stays centred on the bar.
     QCOMPARE(m_ui.Label8->text(), QStringLiteral("Odliczak"));
     QCOMPARE(m_ui.Label8->geometry().top(), 0);

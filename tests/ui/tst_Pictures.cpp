@@ -148,6 +148,13 @@ void PicturesTest::titleImageDrawsWithoutKeyColour()
     wide.fill(Qt::green);
     image.render(&wide, QPoint(), QRegion(), QWidget::DrawChildren);
     QCOMPARE(wide.pixelColor(39, 3), QColor(Qt::red));
+
+    // Unkeyed, as the shaded title strip, every pixel is drawn, its bottom row too.
+    image.setKeyed(false);
+    wide.fill(Qt::green);
+    image.render(&wide, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(wide.pixelColor(0, 15), Key);
+    QCOMPARE(wide.pixelColor(39, 15), QColor(Qt::red));
 }
 
 void PicturesTest::titleImageClick()

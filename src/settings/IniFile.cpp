@@ -25,11 +25,6 @@ QString TIniFile::ReadString(const QString& section, const QString& ident, const
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    write(section, ident, value);
-}
-
-void TIniFile::write(const QString& section, const QString& ident, const QString& value)
-{
     if (!IniText::CanWrite(section, ident))
         throw EIniFileException(m_fileName);
     const QByteArray bytes = IniText::EncodeValue(value);
@@ -50,7 +45,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& ident, int defa
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
 {
-    write(section, ident, QString::number(value));
+    WriteString(section, ident, QString::number(value));
 }
 
 bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
@@ -60,18 +55,12 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defau
 
 void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
 {
-    write(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QStringList TIniFile::ReadSection(const QString& section) const
 {
     return IniText::SectionKeys(content(), section);
-}
-
-void TIniFile::ReadSection(const QString& section, QStringList& strings) const
-{
-    strings.clear();
-    strings.append(ReadSection(section));
 }
 
 bool TIniFile::SectionExists(const QString& section) const

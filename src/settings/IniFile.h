@@ -45,19 +45,13 @@ public:
 
     // The key names of the section in file order (empty for a missing section).
     QStringList ReadSection(const QString& section) const;
-    // The platform's form: the list is emptied, then receives the names.
-    void ReadSection(const QString& section, QStringList& strings) const;
     // True when the section has at least one key (a bare header counts as absent).
     bool SectionExists(const QString& section) const;
     // Removes the section's header and lines; a missing section is no error and changes nothing.
     void EraseSection(const QString& section);
 
-    // The platform's flush: nothing is pending, so nothing to do.
-    void UpdateFile() {}
-
 private:
     QByteArray content() const;
-    void write(const QString& section, const QString& ident, const QString& value);
 
     QString m_fileName;
 };

@@ -1,5 +1,7 @@
 #include "settings/IniFileIo.h"
 
+#include "settings/FileDescriptor.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -14,32 +16,6 @@
 
 namespace IniFileIo {
 namespace {
-
-// Closes a file descriptor when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // Reads everything from an open regular file.
 bool readAll(int fd, const struct stat& st, QByteArray& out)
@@ -63,23 +39,6 @@ bool readAll(int fd, const struct stat& st, QByteArray& out)
             break; // a short read of a regular file: its end (saves the read that would give 0)
     }
     out.truncate(used);
-    return true;
-}
-
-bool writeAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
     return true;
 }
 
@@ -118,7 +77,7 @@ std::optional<QByteArray> ReadFile(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return std::nullopt;
-    Fd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid())
         return std::nullopt;
     struct stat st;
@@ -139,7 +98,7 @@ bool ModifyFile(const QString& path, const Edit& edit)
     if (name.isEmpty() || name == "." || name == "..")
         return !edit(QByteArray()).has_value();
 
-    Fd dirFd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dirFd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dirFd.valid()) // no folder: no file to change, and none can be made
         return !edit(QByteArray()).has_value();
     const bool locked = lockFolder(dirFd.get());
@@ -149,7 +108,7 @@ bool ModifyFile(const QString& path, const Edit& edit)
     struct stat st {};
     bool exists = false;
     {
-        Fd fd(::openat(dirFd.get(), name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        FileDescriptor fd(::openat(dirFd.get(), name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
         if (fd.valid()) {
             exists = true;
             if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd.get(), st, current))
@@ -174,7 +133,7 @@ bool ModifyFile(const QString& path, const Edit& edit)
     // left by a writer that was killed is simply reused); without the lock, or when the fixed name cannot
     // be used (a stranger's file or a link stands there), every writer takes a name of its own.
     QByteArray tempName;
-    Fd tempFd;
+    FileDescriptor tempFd;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
     if (locked) {
         tempName = '.' + name + ".tmp";
@@ -194,7 +153,7 @@ bool ModifyFile(const QString& path, const Edit& edit)
 
     if (exists)
         ::fchmod(tempFd.get(), st.st_mode & 07777); // the file keeps its permissions (best effort)
-    bool ok = writeAll(tempFd.get(), *updated) && ::fdatasync(tempFd.get()) == 0;
+    bool ok = writeAll(tempFd.get(), updated->constData(), size_t(updated->size())) && ::fdatasync(tempFd.get()) == 0;
     ok = (::close(tempFd.release()) == 0) && ok;
     ok = ok && ::renameat(dirFd.get(), tempName.constData(), dirFd.get(), name.constData()) == 0;
     if (!ok) {

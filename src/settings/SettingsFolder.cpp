@@ -1,5 +1,7 @@
 #include "settings/SettingsFolder.h"
 
+#include "settings/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -49,41 +51,20 @@ void createFolder(const QByteArray& path)
     ::mkdir(path.constData(), 0700);
 }
 
-bool writeAll(int fd, const char* p, size_t left)
-{
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
 // Copies a file to a new file (never replacing one), keeping its permissions and times.
 bool copyToNewFile(const QByteArray& from, const QByteArray& to)
 {
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0)
-        return false;
+    const FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
+    if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    }
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
-    if (out < 0) {
-        ::close(in);
+    FileDescriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
+    if (!out.valid())
         return false;
-    }
     bool ok = true;
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -92,19 +73,18 @@ bool copyToNewFile(const QByteArray& from, const QByteArray& to)
         }
         if (n == 0)
             break;
-        if (!writeAll(out, buffer, size_t(n))) {
+        if (!writeAll(out.get(), buffer, size_t(n))) {
             ok = false;
             break;
         }
     }
     if (ok) {
-        ::fchmod(out, st.st_mode & 07777);
+        ::fchmod(out.get(), st.st_mode & 07777);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, times);
-        ok = ::fsync(out) == 0;
+        ::futimens(out.get(), times);
+        ok = ::fsync(out.get()) == 0;
     }
-    ok = ::close(out) == 0 && ok;
-    ::close(in);
+    ok = ::close(out.release()) == 0 && ok;
     if (!ok)
         ::unlink(to.constData());
     return ok;
@@ -162,8 +142,7 @@ QString PrepareSettingsFolder(const SettingsFolderInputs& inputs)
 
     const QString settingsDir = withSlash(configFolder) + QStringLiteral("Odliczak/");
     const QByteArray folder = QFile::encodeName(withoutSlashes(settingsDir));
-    if (!isFolder(folder))
-        createFolder(folder);
+    createFolder(folder);
 
     for (const char* name : LegacySettingsFiles) {
         const QString legacy = exeDir + QLatin1String(name);

@@ -480,11 +480,8 @@ void TestIniFile::readSection()
     writeBytes(path(), "x=0\r\n[S]\r\nb=1\r\n; c=2\r\n a = 3\r\nB=4\r\nno equals\r\n=5\r\n[T]\r\nt=1\r\n[s]\r\nz=9\r\n");
     TIniFile ini(path());
     QCOMPARE(ini.ReadSection(QStringLiteral("S")), QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("z")}));
-    QStringList list{QStringLiteral("old")};
-    ini.ReadSection(QStringLiteral("T"), list);
-    QCOMPARE(list, QStringList{QStringLiteral("t")});
-    ini.ReadSection(QStringLiteral("missing"), list);
-    QVERIFY(list.isEmpty());
+    QCOMPARE(ini.ReadSection(QStringLiteral("T")), QStringList{QStringLiteral("t")});
+    QVERIFY(ini.ReadSection(QStringLiteral("missing")).isEmpty());
 }
 
 void TestIniFile::readSectionBufferLimit()

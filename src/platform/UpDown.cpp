@@ -70,11 +70,15 @@ void UpDown::writeBuddy(int value)
     m_buddy->setText(locale.toString(value));
 }
 
-int UpDown::position()
+int UpDown::currentPosition() const
 {
     int fromBuddy = 0;
-    if (buddyNumber(fromBuddy))
-        m_position = clamp(fromBuddy);
+    return buddyNumber(fromBuddy) ? clamp(fromBuddy) : m_position;
+}
+
+int UpDown::position()
+{
+    m_position = currentPosition();
     m_lastReported = m_position;
     return m_position;
 }
@@ -94,11 +98,8 @@ void UpDown::setPosition(int value)
 
 void UpDown::step(Button button)
 {
-    int current = m_position;
-    if (buddyNumber(current))
-        current = clamp(current);
     const int delta = button == Button::Up ? m_increment : -m_increment;
-    m_position = clamp(current + delta);
+    m_position = clamp(currentPosition() + delta);
     writeBuddy(m_position);
     if (m_position == m_lastReported)
         return;

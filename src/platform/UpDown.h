@@ -43,6 +43,8 @@ private:
     int clamp(int v) const;
     // The number the buddy shows, digit grouping allowed; false when it shows none.
     bool buddyNumber(int& value) const;
+    // A valid number in the buddy (taken into the range), else the held position.
+    int currentPosition() const;
     void writeBuddy(int value);
 
     QLineEdit* m_buddy = nullptr;

@@ -1,10 +1,10 @@
 // Benchmark of the INI store: the time of reading one key and of writing one key through
-// TIniFile, for a small settings file, a 1 MB and a 10 MB file. The key is in the file's last section,
+// IniStore, for a small settings file, a 1 MB and a 10 MB file. The key is in the file's last section,
 // so every operation goes through the whole file. The cost must grow linearly with the file's size:
 // the 10 MB figures should be about 10 times the 1 MB ones (a quadratic rewrite would give 100).
 // A write includes flushing the temporary file and the folder to the disk (fdatasync, fsync).
 // Exit code 1 when the growth is clearly worse than linear.
-#include "settings/IniFile.h"
+#include "settings/IniStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,7 +91,7 @@ int main()
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
                 return 2;
         }
-        TIniFile ini(path);
+        IniStore ini(path);
         volatile int sink = 0;
         const double read = perOperation([&](int) {
             sink = sink + ini.ReadString(QStringLiteral("Powiadomienia"), QStringLiteral("Tekst"), QString()).size();

@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "app/MainWindow.h"
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -63,14 +64,14 @@ int main(int argc, char* argv[])
     Application app(dialogs);
     qtApp.app = &app;
 
+    std::unique_ptr<MainWindow> window;
     app.guard([&] {
         app.setTitle(QStringLiteral("Timer"));
-        Form1 = new TForm1(app, Services{clock, dialogs, desktop});
-        app.guard([&] { Form1->FormCreate(); });
-        app.setMainForm(Form1);
-        Form1->show();
+        window = std::make_unique<MainWindow>(app, Services{clock, dialogs, desktop});
+        app.guard([&] { window->runStartUpSequence(); });
+        app.setMainForm(window.get());
+        window->show();
         QApplication::exec();
     });
-    delete Form1;
     return 0;
 }

@@ -1,143 +1,177 @@
-// The countdown handlers of the main window.
-#include "CountdownMath.h"
+#include "countdown/Countdown.h"
 
-#include "app/TForm1.h"
+#include "countdown/CountdownMath.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DateTimePicker.h"
+#include "platform/GlyphButton.h"
+#include "platform/UpDown.h"
+#include "ui/StatusBar.h"
 #include "ui/TrayIcon.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
-#include <cstdint>
+#include <tuple>
 
 namespace {
-const QString IdleCaption = QStringLiteral("Rozpocznij odliczanie");
-const QString RunningCaption = QStringLiteral("Przerwij odliczanie");
+const QString StartCaption = QStringLiteral("Rozpocznij odliczanie");
+const QString StopCaption = QStringLiteral("Przerwij odliczanie");
 const QString IdleTitle = QStringLiteral("Odliczak");
 } // namespace
 
-void TForm1::bindCountdown()
+Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, QObject* parent)
+    : QObject(parent), m_controls(controls), m_app(app), m_clock(clock), m_tickTimer(new QTimer(this))
 {
-    bind(UpDown1, &UpDown::clicked, &TForm1::UpDown1Click);
-    bind(UpDown2, &UpDown::clicked, &TForm1::UpDown2Click);
-    bind(UpDown3, &UpDown::clicked, &TForm1::UpDown3Click);
-    bind(DateTimePicker1, &DateTimePicker::changed, &TForm1::DateTimePicker1Change);
-    bind(DateTimePicker2, &DateTimePicker::changed, &TForm1::DateTimePicker1Change);
-    bind(BitBtn5, &GlyphButton::clicked, &TForm1::BitBtn5Click);
-    bind(BitBtn6, &GlyphButton::clicked, &TForm1::BitBtn6Click);
-    bind(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
-
-    for (auto [spin, edit, max] : {std::tuple{UpDown1, Edit1, 1000}, std::tuple{UpDown2, Edit2, 59},
-                                   std::tuple{UpDown3, Edit3, 59}}) {
+    for (auto [spin, edit, max] : {std::tuple{controls.hoursSpin, controls.hoursEdit, 1000},
+                                   std::tuple{controls.minutesSpin, controls.minutesEdit, 59},
+                                   std::tuple{controls.secondsSpin, controls.secondsEdit, 59}}) {
         spin->setBuddy(edit);
         spin->setRange(0, max);
         spin->setIncrement(1);
         spin->setArrowKeys(true);
     }
-    DateTimePicker1->setKind(DateTimePicker::Kind::Date);
-    DateTimePicker2->setKind(DateTimePicker::Kind::Time);
+    controls.targetDatePicker->setKind(DateTimePicker::Kind::Date);
+    controls.targetTimePicker->setKind(DateTimePicker::Kind::Time);
+
+    app.bind(controls.hoursSpin, &UpDown::clicked, this, &Countdown::onHoursStepped);
+    app.bind(controls.minutesSpin, &UpDown::clicked, this, &Countdown::onMinutesStepped);
+    app.bind(controls.secondsSpin, &UpDown::clicked, this, &Countdown::onSecondsStepped);
+    app.bind(controls.targetDatePicker, &DateTimePicker::changed, this, &Countdown::onTargetChanged);
+    app.bind(controls.targetTimePicker, &DateTimePicker::changed, this, &Countdown::onTargetChanged);
+    app.bindClick(controls.startStopButton, [this] { toggleCountdown(); });
+    app.bindClick(controls.resetButton, [this] { onResetClicked(); });
+    app.bind(m_tickTimer, &QTimer::timeout, this, &Countdown::onTick);
+
+    // A precise timer stays on its one-second grid; the tick is never re-timed.
+    m_tickTimer->setTimerType(Qt::PreciseTimer);
+    m_tickTimer->setInterval(1000);
+    m_tickTimer->start();
 }
 
-void TForm1::RecalculateCountdown()
+void Countdown::initCountdownState()
 {
-    DateTimePicker1->setTimePart(DateTimePicker2->value());
-    const TDateTime target = DateTimePicker1->value();
-    if (const auto secs = secondsToGo(target, m_services.clock.now())) {
+    m_running = false;
+    m_hours = 0;
+    m_minutes = 0;
+    m_seconds = 0;
+    showClockPanels();
+}
+
+void Countdown::initTargetPickers()
+{
+    const DateTimeValue today = m_clock.today();
+    m_controls.targetDatePicker->setMinDate(today);
+    m_controls.targetTimePicker->setMinDate(today);
+    m_controls.targetDatePicker->setDatePart(today);
+    m_controls.targetTimePicker->setDatePart(today);
+    m_controls.targetDatePicker->setTimePart(m_clock.timeOfDay());
+    m_controls.targetTimePicker->setTimePart(m_clock.timeOfDay());
+}
+
+void Countdown::recalculateCountdown()
+{
+    m_controls.targetDatePicker->setTimePart(m_controls.targetTimePicker->value());
+    const DateTimeValue target = m_controls.targetDatePicker->value();
+    if (const auto secs = secondsToGo(target, m_clock.now())) {
         const RemainingTime t = splitSeconds(*secs);
-        Hours = t.hours;
-        Minutes = t.minutes;
-        Seconds = t.seconds;
+        m_hours = t.hours;
+        m_minutes = t.minutes;
+        m_seconds = t.seconds;
     }
-    for (auto [edit, spin, value] : {std::tuple{Edit1, UpDown1, Hours}, std::tuple{Edit2, UpDown2, Minutes},
-                                     std::tuple{Edit3, UpDown3, Seconds}}) {
+    for (auto [edit, spin, value] : {std::tuple{m_controls.hoursEdit, m_controls.hoursSpin, m_hours},
+                                     std::tuple{m_controls.minutesEdit, m_controls.minutesSpin, m_minutes},
+                                     std::tuple{m_controls.secondsEdit, m_controls.secondsSpin, m_seconds}}) {
         edit->setText(QString::number(value));
         spin->setPosition(value);
     }
-    BitBtn5->setEnabled(Hours != 0 || Minutes != 0 || Seconds != 0);
+    m_controls.startStopButton->setEnabled(m_hours != 0 || m_minutes != 0 || m_seconds != 0);
 }
 
-void TForm1::SetPickersToNow()
+void Countdown::setPickersToNow()
 {
-    DateTimePicker1->setDatePart(m_services.clock.today());
-    DateTimePicker1->setTimePart(m_services.clock.timeOfDay());
-    DateTimePicker2->setTimePart(m_services.clock.timeOfDay());
+    m_controls.targetDatePicker->setDatePart(m_clock.today());
+    m_controls.targetDatePicker->setTimePart(m_clock.timeOfDay());
+    m_controls.targetTimePicker->setTimePart(m_clock.timeOfDay());
 }
 
-void TForm1::UpDown1Click()
+void Countdown::onHoursStepped()
 {
-    SetPickersToNow();
-    Hours = UpDown1->position();
-    RecalculateCountdown();
+    setPickersToNow();
+    m_hours = m_controls.hoursSpin->position();
+    recalculateCountdown();
 }
 
-void TForm1::UpDown2Click()
+void Countdown::onMinutesStepped()
 {
-    SetPickersToNow();
-    Minutes = UpDown2->position();
-    RecalculateCountdown();
+    setPickersToNow();
+    m_minutes = m_controls.minutesSpin->position();
+    recalculateCountdown();
 }
 
-void TForm1::UpDown3Click()
+void Countdown::onSecondsStepped()
 {
-    SetPickersToNow();
-    Seconds = UpDown3->position();
-    RecalculateCountdown();
+    setPickersToNow();
+    m_seconds = m_controls.secondsSpin->position();
+    recalculateCountdown();
 }
 
-void TForm1::DateTimePicker1Change() { RecalculateCountdown(); }
+void Countdown::onTargetChanged() { recalculateCountdown(); }
 
-void TForm1::SetRemainingTexts(const QString& text)
+void Countdown::setRemainingTexts(const QString& text)
 {
     m_app.setTitle(text);
-    TrayIcon1->setHint(text);
+    m_controls.trayIcon->setHint(text);
 }
 
-void TForm1::BitBtn5Click()
+void Countdown::showStartCaption() { m_controls.startStopButton->setText(StartCaption); }
+
+void Countdown::toggleCountdown()
 {
-    if (Running) {
-        Running = false;
-        BitBtn5->setText(IdleCaption);
-        StatusBar1->setPanelText(2, QString());
-        SetRemainingTexts(IdleTitle);
+    if (m_running) {
+        m_running = false;
+        showStartCaption();
+        m_controls.statusBar->setPanelText(StatusPanel::Countdown, QString());
+        setRemainingTexts(IdleTitle);
     } else {
-        Running = true;
-        BitBtn5->setText(RunningCaption);
+        m_running = true;
+        m_controls.startStopButton->setText(StopCaption);
     }
 }
 
-void TForm1::BitBtn6Click()
+void Countdown::onResetClicked()
 {
-    if (Running)
-        BitBtn5->performClick();
-    SetPickersToNow();
-    Hours = 0;
-    Minutes = 0;
-    Seconds = 0;
-    RecalculateCountdown();
+    if (m_running)
+        m_controls.startStopButton->performClick();
+    setPickersToNow();
+    m_hours = 0;
+    m_minutes = 0;
+    m_seconds = 0;
+    recalculateCountdown();
 }
 
-void TForm1::ShowClockPanels()
+void Countdown::showClockPanels()
 {
-    const TDateTime now = m_services.clock.now();
-    StatusBar1->setPanelText(0, DateTimeUtil::timeToStr(now));
-    StatusBar1->setPanelText(1, DateTimeUtil::dateToStr(now));
+    const DateTimeValue now = m_clock.now();
+    m_controls.statusBar->setPanelText(StatusPanel::Time, DateTimeUtil::timeToStr(now));
+    m_controls.statusBar->setPanelText(StatusPanel::Date, DateTimeUtil::dateToStr(now));
 }
 
-void TForm1::Timer1Timer()
+void Countdown::onTick()
 {
-    ShowClockPanels();
-    if (!Running)
+    showClockPanels();
+    if (!m_running)
         return;
-    RecalculateCountdown();
-    RemainingTime t{Hours, Minutes, Seconds};
+    recalculateCountdown();
+    RemainingTime t{m_hours, m_minutes, m_seconds};
     const QString text = remainingText(t);
-    StatusBar1->setPanelText(2, QStringLiteral("Do konca pozostalo: ") + text);
-    SetRemainingTexts(text);
+    m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ") + text);
+    setRemainingTexts(text);
     if (decrement(t)) {
-        Hours = t.hours;
-        Minutes = t.minutes;
-        Seconds = t.seconds;
-    } else {
-        FinishCountdown();
+        m_hours = t.hours;
+        m_minutes = t.minutes;
+        m_seconds = t.seconds;
+    } else if (m_onReachedZero) {
+        m_onReachedZero();
     }
 }

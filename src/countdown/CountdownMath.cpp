@@ -1,9 +1,9 @@
-#include "CountdownMath.h"
+#include "countdown/CountdownMath.h"
 
 #include <cmath>
 #include <limits>
 
-std::optional<uint32_t> secondsToGo(TDateTime target, TDateTime now)
+std::optional<uint32_t> secondsToGo(DateTimeValue target, DateTimeValue now)
 {
     if (DateTimeUtil::sameMoment(target, now) || target < now)
         return std::nullopt;

@@ -16,9 +16,9 @@ struct RemainingTime {
 
 // Whole seconds from now to a target later than now (by one millisecond or more); none otherwise.
 // A count beyond the 32-bit range stops at its top instead of wrapping to a short countdown.
-std::optional<uint32_t> secondsToGo(TDateTime target, TDateTime now);
+std::optional<uint32_t> secondsToGo(DateTimeValue target, DateTimeValue now);
 
-// Hours, minutes and seconds of a second count.
+// m_hours, minutes and seconds of a second count.
 RemainingTime splitSeconds(uint32_t secs);
 
 // One second less: seconds first, then a minute, then an hour; false when all three are already 0.

@@ -1,23 +1,32 @@
-// What happens when a running countdown reaches zero.
-#include "app/TForm1.h"
+#include "countdown/EndOfCountdown.h"
+
+#include "countdown/Countdown.h"
 #include "platform/Application.h"
-#include "ui/TrayIcon.h"
+#include "ui/StatusBar.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QWidget>
 
-void TForm1::FinishCountdown()
+EndOfCountdown::EndOfCountdown(const Controls& controls, Application& app, Countdown& countdown, QWidget* window)
+    : QObject(window), m_controls(controls), m_app(app), m_countdown(countdown), m_window(window)
 {
-    Running = false;
+}
+
+void EndOfCountdown::finishCountdown()
+{
+    m_countdown.markEnded();
     m_app.restore();
     m_app.bringToFront();
-    Ukryj1->setChecked(false);
-    StatusBar1->setPanelText(2, QStringLiteral("Zakończono odliczanie"));
-    SetRemainingTexts(QStringLiteral("Koniec Odliczania"));
+    m_controls.hideAction->setChecked(false); // the mark only: hiding is not toggled
+    m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Zakończono odliczanie"));
+    m_countdown.setRemainingTexts(QStringLiteral("Koniec Odliczania"));
     // The chosen notifications, the flashing of the taskbar entry and the power action come here.
-    StatusBar1->setPanelText(2, QString());
-    if (CheckBox5->isChecked())
-        close();
-    BitBtn5->setText(QStringLiteral("Rozpocznij odliczanie"));
-    SetRemainingTexts(QStringLiteral("Odliczak"));
-    StatusBar1->setPanelText(2, QString());
+    m_controls.statusBar->setPanelText(StatusPanel::Countdown, QString());
+    // The close takes effect once the running handler has returned: the idle texts below still come.
+    if (m_controls.quitAtEndCheck->isChecked())
+        m_window->close();
+    m_countdown.showStartCaption();
+    m_countdown.setRemainingTexts(QStringLiteral("Odliczak"));
+    m_controls.statusBar->setPanelText(StatusPanel::Countdown, QString());
 }

@@ -1,5 +1,9 @@
-// The power action at the end of a countdown.
-#include "app/TForm1.h"
+#include "notify/PowerAction.h"
+
 #include "platform/UserName.h"
 
-void TForm1::SetLogOffCaption() { RadioButton3->setText(QStringLiteral("Wyloguj: ") + loginName()); }
+#include <QRadioButton>
+
+PowerAction::PowerAction(const Controls& controls, QObject* parent) : QObject(parent), m_controls(controls) {}
+
+void PowerAction::setLogOffCaption() { m_controls.logOffRadio->setText(QStringLiteral("Wyloguj: ") + loginName()); }

@@ -1,6 +1,7 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
+#include "platform/GlyphButton.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -30,6 +31,12 @@ void Application::setMainForm(QWidget* form)
 {
     m_mainForm = form;
     setTitle(m_title);
+}
+
+void Application::bindClick(GlyphButton* button, std::function<void()> handler)
+{
+    button->setClickAction(std::move(handler));
+    connect(button, &QAbstractButton::clicked, button, [this, button] { guard([button] { button->performClick(); }); });
 }
 
 void Application::minimize()

@@ -7,14 +7,17 @@
 
 #include <exception>
 
+#include <functional>
+
+class GlyphButton;
 class IDialogs;
 class QWidget;
 
 // The application object: the title shown on the taskbar entry, minimise and restore of the whole
 // program, the quit request and the error box for exceptions that leave a handler.
 //
-// On Linux the main window itself carries the taskbar entry, so "showing the application window" shows
-// that entry and "hiding" it withdraws the window while the program is minimised.
+// The main window itself carries the taskbar entry: hiding the entry withdraws the window while the
+// program is minimised, showing it brings the iconified window back.
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +34,7 @@ public:
     void minimize();
     void restore();
     void bringToFront();
-    // The taskbar entry (the Windows application window's SW_SHOW / SW_HIDE).
+    // The program's entry in the taskbar.
     void showTaskbarEntry();
     void hideTaskbarEntry();
     bool taskbarEntryShown() const { return m_taskbarShown; }
@@ -62,6 +65,18 @@ public:
             showException(QString());
         }
     }
+
+    // Connects a signal to a handler that an event starts: it runs inside the guard. Handlers that
+    // other handlers call run without one, so that their errors end the caller too.
+    template <typename Sender, typename Signal, typename Receiver>
+    QMetaObject::Connection bind(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)())
+    {
+        return connect(sender, signal, receiver, [this, receiver, handler] { guard([&] { (receiver->*handler)(); }); });
+    }
+
+    // Makes the handler the button's click action: a click by the user runs it inside the guard,
+    // performClick() runs it as part of its caller.
+    void bindClick(GlyphButton* button, std::function<void()> handler);
 
 private:
     class Changing;

@@ -1,3 +1,3 @@
-#include "Clock.h"
+#include "platform/Clock.h"
 
-TDateTime SystemClock::now() const { return DateTimeUtil::fromQDateTime(QDateTime::currentDateTime()); }
+DateTimeValue SystemClock::now() const { return DateTimeUtil::fromQDateTime(QDateTime::currentDateTime()); }

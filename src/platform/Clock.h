@@ -1,17 +1,17 @@
 #pragma once
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 // Local time to the millisecond. Tests hand the windows a fake that they move forward themselves.
 class IClock {
 public:
     virtual ~IClock() = default;
-    virtual TDateTime now() const = 0;
-    TDateTime today() const { return DateTimeUtil::datePart(now()); }
-    TDateTime timeOfDay() const { return DateTimeUtil::timePart(now()); }
+    virtual DateTimeValue now() const = 0;
+    DateTimeValue today() const { return DateTimeUtil::datePart(now()); }
+    DateTimeValue timeOfDay() const { return DateTimeUtil::timePart(now()); }
 };
 
 class SystemClock final : public IClock {
 public:
-    TDateTime now() const override;
+    DateTimeValue now() const override;
 };

@@ -1,4 +1,4 @@
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QLocale>
 #include <cmath>
@@ -9,21 +9,21 @@ namespace {
 const QDate Epoch(1899, 12, 30);
 }
 
-double datePart(TDateTime v) { return std::trunc(v); }
+double datePart(DateTimeValue v) { return std::trunc(v); }
 
-double timePart(TDateTime v) { return std::fabs(v - std::trunc(v)); }
+double timePart(DateTimeValue v) { return std::fabs(v - std::trunc(v)); }
 
-TDateTime fromDate(const QDate& d) { return static_cast<double>(Epoch.daysTo(d)); }
+DateTimeValue fromDate(const QDate& d) { return static_cast<double>(Epoch.daysTo(d)); }
 
-TDateTime fromTime(const QTime& t) { return t.msecsSinceStartOfDay() / MsPerDay; }
+DateTimeValue fromTime(const QTime& t) { return t.msecsSinceStartOfDay() / MsPerDay; }
 
-TDateTime fromQDateTime(const QDateTime& dt)
+DateTimeValue fromQDateTime(const QDateTime& dt)
 {
     const QDateTime local = dt.toLocalTime();
     return fromDate(local.date()) + fromTime(local.time());
 }
 
-QDateTime toQDateTime(TDateTime v)
+QDateTime toQDateTime(DateTimeValue v)
 {
     const auto days = static_cast<qint64>(datePart(v));
     auto ms = static_cast<int>(std::llround(timePart(v) * MsPerDay));
@@ -35,7 +35,7 @@ QDateTime toQDateTime(TDateTime v)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms));
 }
 
-bool sameMoment(TDateTime a, TDateTime b) { return std::fabs(a - b) < 1.0 / MsPerDay; }
+bool sameMoment(DateTimeValue a, DateTimeValue b) { return std::fabs(a - b) < 1.0 / MsPerDay; }
 
 QString longTimeFormat()
 {
@@ -44,8 +44,8 @@ QString longTimeFormat()
     return format.trimmed();
 }
 
-QString timeToStr(TDateTime v) { return QLocale().toString(toQDateTime(v).time(), longTimeFormat()); }
+QString timeToStr(DateTimeValue v) { return QLocale().toString(toQDateTime(v).time(), longTimeFormat()); }
 
-QString dateToStr(TDateTime v) { return QLocale().toString(toQDateTime(v).date(), QLocale::ShortFormat); }
+QString dateToStr(DateTimeValue v) { return QLocale().toString(toQDateTime(v).date(), QLocale::ShortFormat); }
 
 } // namespace DateTimeUtil

@@ -4,29 +4,29 @@
 #include <QString>
 
 // A date-time value: days since 30 December 1899, the fraction being the time of day (local time).
-using TDateTime = double;
+using DateTimeValue = double;
 
 namespace DateTimeUtil {
 
 inline constexpr double MsPerDay = 86'400'000.0;
 
 // Whole days (the date at midnight) and the time-of-day fraction of a value.
-double datePart(TDateTime v);
-double timePart(TDateTime v);
+double datePart(DateTimeValue v);
+double timePart(DateTimeValue v);
 
-TDateTime fromQDateTime(const QDateTime& dt);
-QDateTime toQDateTime(TDateTime v);
-TDateTime fromDate(const QDate& d);
-TDateTime fromTime(const QTime& t);
+DateTimeValue fromQDateTime(const QDateTime& dt);
+QDateTime toQDateTime(DateTimeValue v);
+DateTimeValue fromDate(const QDate& d);
+DateTimeValue fromTime(const QTime& t);
 
 // Equal when less than one millisecond apart.
-bool sameMoment(TDateTime a, TDateTime b);
+bool sameMoment(DateTimeValue a, DateTimeValue b);
 
 // The locale's long time format without the time zone.
 QString longTimeFormat();
 
 // The locale's long time and short date formats.
-QString timeToStr(TDateTime v);
-QString dateToStr(TDateTime v);
+QString timeToStr(DateTimeValue v);
+QString dateToStr(DateTimeValue v);
 
 } // namespace DateTimeUtil

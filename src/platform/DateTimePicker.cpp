@@ -1,4 +1,4 @@
-#include "DateTimePicker.h"
+#include "platform/DateTimePicker.h"
 
 #include <QLocale>
 
@@ -20,7 +20,7 @@ void DateTimePicker::setKind(Kind kind)
     showValue();
 }
 
-void DateTimePicker::setDatePart(TDateTime d)
+void DateTimePicker::setDatePart(DateTimeValue d)
 {
     if (datePart(d) < datePart(m_minDate))
         return; // earlier than the earliest selectable date: refused
@@ -28,7 +28,7 @@ void DateTimePicker::setDatePart(TDateTime d)
     showValue();
 }
 
-void DateTimePicker::setTimePart(TDateTime t)
+void DateTimePicker::setTimePart(DateTimeValue t)
 {
     if (timePart(m_value) == timePart(t))
         return;
@@ -36,7 +36,7 @@ void DateTimePicker::setTimePart(TDateTime t)
     showValue();
 }
 
-void DateTimePicker::setMinDate(TDateTime d)
+void DateTimePicker::setMinDate(DateTimeValue d)
 {
     m_minDate = datePart(d);
     m_programChange = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <QDateTimeEdit>
 
@@ -17,14 +17,14 @@ public:
     Kind kind() const { return m_kind; }
 
     // Both give the whole held value.
-    TDateTime value() const { return m_value; }
+    DateTimeValue value() const { return m_value; }
     // Keeps the held time of day, takes the calendar date of d.
-    void setDatePart(TDateTime d);
+    void setDatePart(DateTimeValue d);
     // Nothing when the time of day already equals t's; else the held date plus t's time of day.
-    void setTimePart(TDateTime t);
+    void setTimePart(DateTimeValue t);
     // Earliest selectable date.
-    void setMinDate(TDateTime d);
-    TDateTime minDate() const { return m_minDate; }
+    void setMinDate(DateTimeValue d);
+    DateTimeValue minDate() const { return m_minDate; }
 
 signals:
     void changed(DateTimePicker* sender);
@@ -34,7 +34,7 @@ private:
     void userEdited(const QDateTime& shown);
 
     Kind m_kind = Kind::Date;
-    TDateTime m_value = 0;
-    TDateTime m_minDate = 0;
+    DateTimeValue m_value = 0;
+    DateTimeValue m_minDate = 0;
     bool m_programChange = false;
 };

@@ -1,4 +1,4 @@
-#include "GlyphButton.h"
+#include "platform/GlyphButton.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -74,4 +74,8 @@ QPixmap GlyphButton::glyphImage(int index) const
     return image;
 }
 
-void GlyphButton::performClick() { emit clicked(isChecked()); }
+void GlyphButton::performClick()
+{
+    if (m_clickAction)
+        m_clickAction();
+}

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <functional>
+
 // Number of images in a glyph strip: width / height when that divides evenly and is 1 to 4, else 1.
 int glyphImageCount(QSize strip);
 
@@ -29,10 +31,14 @@ public:
     // One image of the strip, with the strip's key colour transparent; null when out of range.
     QPixmap glyphImage(int index) const;
 
-    // Runs the click handlers exactly as a mouse click would, even while the button is disabled.
+    // What a click does (see Application::bindClick).
+    void setClickAction(std::function<void()> action) { m_clickAction = std::move(action); }
+    // Runs the click action exactly as a mouse click would, even while the button is disabled; an
+    // exception travels to the caller.
     void performClick();
 
 private:
+    std::function<void()> m_clickAction;
     QPixmap m_glyph;
     QPixmap m_keyed; // m_glyph with its key colour made transparent
 };

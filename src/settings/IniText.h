@@ -9,7 +9,7 @@
 #include <optional>
 
 // The INI file format as pure functions over a file's bytes: no file is touched here.
-// TIniFile (IniFile.h) reads the file, calls these, and writes the result back.
+// IniStore (IniFile.h) reads the file, calls these, and writes the result back.
 //
 // Syntax as read:
 // - Lines end at LF, CR LF or a lone CR; the last line may have no end. A UTF-8 byte order mark at the

@@ -102,7 +102,7 @@ bool copyThenRemove(const QByteArray& src, const QByteArray& dst)
 
 } // namespace
 
-QString ConfigurationFolder(const QString& configHome, const QString& home)
+QString configurationFolder(const QString& configHome, const QString& home)
 {
     if (configHome.startsWith(u'/'))
         return withoutSlashes(configHome);
@@ -113,7 +113,7 @@ QString ConfigurationFolder(const QString& configHome, const QString& home)
     return QString();
 }
 
-bool MoveFileNoReplace(const QString& from, const QString& to)
+bool moveFileNoReplace(const QString& from, const QString& to)
 {
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
@@ -133,10 +133,10 @@ bool MoveFileNoReplace(const QString& from, const QString& to)
     return copyThenRemove(src, dst);
 }
 
-QString PrepareSettingsFolder(const SettingsFolderInputs& inputs)
+QString prepareSettingsFolder(const SettingsFolderInputs& inputs)
 {
     const QString exeDir = withSlash(inputs.executableDir);
-    const QString configFolder = ConfigurationFolder(inputs.configHome, inputs.home);
+    const QString configFolder = configurationFolder(inputs.configHome, inputs.home);
     if (configFolder.isEmpty())
         return exeDir;
 
@@ -147,12 +147,12 @@ QString PrepareSettingsFolder(const SettingsFolderInputs& inputs)
     for (const char* name : LegacySettingsFiles) {
         const QString legacy = exeDir + QLatin1String(name);
         if (isFile(QFile::encodeName(legacy)))
-            MoveFileNoReplace(legacy, settingsDir + QLatin1String(name));
+            moveFileNoReplace(legacy, settingsDir + QLatin1String(name));
     }
     return settingsDir;
 }
 
-SettingsFolderInputs CurrentSettingsFolderInputs()
+SettingsFolderInputs currentSettingsFolderInputs()
 {
     SettingsFolderInputs inputs;
     inputs.configHome = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
@@ -170,7 +170,7 @@ SettingsFolderInputs CurrentSettingsFolderInputs()
     return inputs;
 }
 
-QString PrepareSettingsFolder()
+QString prepareSettingsFolder()
 {
-    return PrepareSettingsFolder(CurrentSettingsFolderInputs());
+    return prepareSettingsFolder(currentSettingsFolderInputs());
 }

@@ -6,7 +6,7 @@
 // the application-data folder is $XDG_CONFIG_HOME, else $HOME/.config (only
 // absolute paths count), the program's folder in it is "Odliczak/", paths use "/".
 
-// The inputs of PrepareSettingsFolder, given explicitly (tests) or read from the process (below).
+// The inputs of prepareSettingsFolder, given explicitly (tests) or read from the process (below).
 struct SettingsFolderInputs {
     QString configHome;    // $XDG_CONFIG_HOME as set (empty when unset)
     QString home;          // $HOME as set (empty when unset)
@@ -18,24 +18,24 @@ inline constexpr const char* LegacySettingsFiles[] = {"timer.ini", "tekst.ini"};
 
 // The application-data folder that the inputs give (no trailing "/"), or an empty string when neither
 // $XDG_CONFIG_HOME nor $HOME gives an absolute path (the platform's failure).
-QString ConfigurationFolder(const QString& configHome, const QString& home);
+QString configurationFolder(const QString& configHome, const QString& home);
 
-// PrepareSettingsFolder on explicit inputs. Returns SettingsDir (always ending in "/"):
+// prepareSettingsFolder on explicit inputs. Returns SettingsDir (always ending in "/"):
 // - no configuration folder: the executable's folder; nothing is created and nothing is moved;
 // - otherwise <configuration folder>/Odliczak/, created when no folder is there (with any missing
 //   parent, mode 0700; the outcome is not examined), and then "timer.ini" and "tekst.ini", when a file
 //   (not a folder) of that name is in the executable's folder, are moved into it, never replacing a
 //   file already there, also across file systems (copy, then removal of the source). A move that fails
 //   leaves the file where it was; nothing is reported.
-QString PrepareSettingsFolder(const SettingsFolderInputs& inputs);
+QString prepareSettingsFolder(const SettingsFolderInputs& inputs);
 
 // The inputs of the running process: the environment, and the folder of /proc/self/exe.
-SettingsFolderInputs CurrentSettingsFolderInputs();
+SettingsFolderInputs currentSettingsFolderInputs();
 
-// PrepareSettingsFolder() of the running process: FormCreate does `SettingsDir = PrepareSettingsFolder();`.
-QString PrepareSettingsFolder();
+// prepareSettingsFolder() of the running process: FormCreate does `SettingsDir = prepareSettingsFolder();`.
+QString prepareSettingsFolder();
 
 // Moves a file like the platform's MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED): a rename that never
 // replaces an existing target; across file systems a copy to a new file, then the removal of the source
 // (a source that cannot be removed stays, the copy being made). True when the file is at `to` afterwards.
-bool MoveFileNoReplace(const QString& from, const QString& to);
+bool moveFileNoReplace(const QString& from, const QString& to);

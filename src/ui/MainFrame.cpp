@@ -1,46 +1,86 @@
-// The main window's frame handlers: dragging by the title bar and the status panels.
-#include "app/TForm1.h"
+#include "ui/MainFrame.h"
+
 #include "platform/Application.h"
 #include "ui/MouseRelay.h"
 #include "ui/StatusBar.h"
+#include "ui/TitleImage.h"
+#include "ui/TrayIcon.h"
 #include "ui/WindowFrame.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QWidget>
 
-void TForm1::bindFrame()
+MainFrame::MainFrame(const Controls& controls, Application& app, QWidget* window)
+    : QObject(window), m_controls(controls), m_app(app), m_window(window)
 {
+    // The panels repaint every second: drawn opaque, they need no background first.
+    controls.statusBar->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_trayMenu = new QMenu(window);
+    m_hideAction = m_trayMenu->addAction(QStringLiteral("Ukryj"));
+    m_hideAction->setCheckable(true);
+    m_trayMenu->addSeparator();
+    m_quitAction = m_trayMenu->addAction(QStringLiteral("Zamknij"));
+
+    m_trayIcon = new TrayIcon(this);
+    m_trayIcon->setMenu(m_trayMenu);
+    m_trayIcon->setHint(QStringLiteral("Odliczak"));
+    m_trayIcon->setIcon(window->windowIcon());
+    m_trayIcon->setVisible(true);
+
+    connect(m_hideAction, &QAction::triggered, this, &MainFrame::hideTriggered);
+    connect(m_quitAction, &QAction::triggered, this, &MainFrame::quitTriggered);
+    connect(controls.quitImage, &TitleImage::clicked, this, &MainFrame::quitTriggered);
+    connect(controls.aboutImage, &TitleImage::clicked, this, &MainFrame::aboutImageClicked);
+    connect(controls.settingsImage, &TitleImage::clicked, this, &MainFrame::settingsImageClicked);
+    app.bind(m_trayIcon, &TrayIcon::clicked, this, &MainFrame::onTrayIconClicked);
+    app.bind(controls.hideImage, &TitleImage::clicked, this, &MainFrame::onHideImageClicked);
+
     auto* relay = new MouseRelay(this);
-    for (QWidget* w : {static_cast<QWidget*>(Panel5), static_cast<QWidget*>(Image3), static_cast<QWidget*>(Label8)})
-        relay->watch(w);
+    for (QWidget* part : {controls.titleBar, static_cast<QWidget*>(controls.titleStripImage),
+                          static_cast<QWidget*>(controls.titleLabel)})
+        relay->watch(part);
     connect(relay, &MouseRelay::mouseDown, this, [this](Qt::MouseButtons held, int x, int y) {
-        m_app.guard([&] { Panel5MouseDown(held, x, y); });
+        m_app.guard([&] { onTitleBarPressed(held, x, y); });
     });
     connect(relay, &MouseRelay::mouseMove, this, [this](Qt::MouseButtons held, int x, int y) {
-        m_app.guard([&] { Panel5MouseMove(held, x, y); });
+        m_app.guard([&] { onTitleBarDragged(held, x, y); });
     });
-    connect(StatusBar1, &StatusBar::drawPanel, this, [this](QPainter& canvas, int index, const QRect& rect) {
-        m_app.guard([&] { StatusBar1DrawPanel(canvas, index, rect); });
+    connect(controls.statusBar, &StatusBar::drawPanel, this, [this](QPainter& canvas, int panel, const QRect& rect) {
+        m_app.guard([&] { paintStatusPanel(canvas, panel, rect); });
     });
 }
 
-void TForm1::Panel5MouseDown(Qt::MouseButtons buttons, int x, int y)
+void MainFrame::setDragOrigin(QPoint origin)
 {
-    TitleDrag drag({DragOriginX, DragOriginY});
+    m_dragOriginX = origin.x();
+    m_dragOriginY = origin.y();
+}
+
+void MainFrame::onTrayIconClicked() { m_hideAction->trigger(); }
+
+void MainFrame::onHideImageClicked() { m_hideAction->trigger(); }
+
+void MainFrame::onTitleBarPressed(Qt::MouseButtons buttons, int x, int y)
+{
+    TitleDrag drag(dragOrigin());
     drag.press(buttons, {x, y});
-    DragOriginX = drag.origin().x();
-    DragOriginY = drag.origin().y();
+    setDragOrigin(drag.origin());
     // Where only the window system may place windows, it takes the drag over from the press.
     if (buttons & Qt::LeftButton && windowSystemMovesWindows())
-        startWindowSystemMove(this);
+        startWindowSystemMove(m_window);
 }
 
-void TForm1::Panel5MouseMove(Qt::MouseButtons buttons, int x, int y)
+void MainFrame::onTitleBarDragged(Qt::MouseButtons buttons, int x, int y)
 {
-    if (const auto to = TitleDrag({DragOriginX, DragOriginY}).move(buttons, {x, y}, pos()))
-        move(*to);
+    if (const auto to = TitleDrag(dragOrigin()).move(buttons, {x, y}, m_window->pos()))
+        m_window->move(*to);
 }
 
-void TForm1::StatusBar1DrawPanel(QPainter& canvas, int panel, const QRect& rect)
+void MainFrame::paintStatusPanel(QPainter& canvas, int panel, const QRect& rect)
 {
-    drawStatusPanel(canvas, StatusBar1->panelText(panel), rect);
+    drawStatusPanel(canvas, m_controls.statusBar->panelText(panel), rect);
 }

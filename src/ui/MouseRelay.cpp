@@ -1,4 +1,4 @@
-#include "MouseRelay.h"
+#include "ui/MouseRelay.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "StatusBar.h"
+#include "ui/StatusBar.h"
 
-#include "WindowFrame.h"
+#include "ui/WindowFrame.h"
 
 #include <QMetaMethod>
 #include <QPaintEvent>

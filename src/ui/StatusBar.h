@@ -7,6 +7,11 @@
 
 class QPainter;
 
+// The three panels: the clock's time, its date, and the countdown's text.
+namespace StatusPanel {
+enum : int { Time, Date, Countdown };
+}
+
 // Owner-drawn status bar: black, no size grip, three panels (x 0-99, 100-199, 200 to the right edge).
 // Each panel is drawn through drawPanel(); while nothing is connected to it, drawStatusPanel() draws.
 // Qt paints widgets into a back buffer, so the once-a-second redraw does not flicker.

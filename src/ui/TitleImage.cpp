@@ -1,4 +1,4 @@
-#include "TitleImage.h"
+#include "ui/TitleImage.h"
 
 #include "platform/GlyphButton.h"
 

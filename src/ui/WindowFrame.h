@@ -9,8 +9,8 @@
 class QWidget;
 
 // Region of a rounded rectangle from (left, top) to (right, bottom), right and bottom exclusive, with
-// corner ellipses of ellipseWidth x ellipseHeight, rasterised pixel for pixel like the Windows region
-// call it stands in for (which leaves out the last column and row as well).
+// corner ellipses of ellipseWidth x ellipseHeight. The rasterisation is the one the window shape was
+// designed with, pixel for pixel: it leaves out the last column and row as well.
 QRegion roundRectRegion(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
 
 // The main window's shape: a 22 px high title band with rounded top corners joined to the

@@ -1,16 +1,22 @@
 #include "MainWindowFixture.h"
+#include "countdown/Countdown.h"
+#include "platform/DateTimePicker.h"
+#include "platform/GlyphButton.h"
+#include "platform/UpDown.h"
+#include "ui/MainFrame.h"
 #include "ui/StatusBar.h"
 #include "ui/TrayIcon.h"
 
+#include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
 
 using namespace DateTimeUtil;
 
 namespace {
-const TDateTime Start = fromQDateTime(QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)));
+const DateTimeValue Start = fromQDateTime(QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)));
 
-QString panel(MainWindowFixture& f, int i) { return f.form->StatusBar1->panelText(i); }
+QString panel(MainWindowFixture& f, int i) { return f.control<StatusBar>("statusBar")->panelText(i); }
 
 void stepSpin(UpDown* spin, int times, UpDown::Button button = UpDown::Button::Up)
 {
@@ -21,31 +27,32 @@ void stepSpin(UpDown* spin, int times, UpDown::Button button = UpDown::Button::U
 // The user picks a target `ahead` seconds from now with the two pickers.
 void pickTarget(MainWindowFixture& f, double ahead)
 {
-    const TDateTime target = f.clock.now() + ahead / 86400.0;
-    f.form->DateTimePicker1->setDatePart(target);
-    f.form->DateTimePicker2->setTimePart(target);
-    f.app.guard([&] { f.form->DateTimePicker1Change(); });
+    const DateTimeValue target = f.clock.now() + ahead / 86400.0;
+    auto* timePicker = f.control<DateTimePicker>("targetTimePicker");
+    f.control<DateTimePicker>("targetDatePicker")->setDatePart(target);
+    timePicker->setTimePart(target);
+    emit timePicker->changed(timePicker); // as a change by the user does
 }
 
 QString held(MainWindowFixture& f)
 {
-    return QStringLiteral("%1 h : %2 m : %3 s").arg(f.form->Hours).arg(f.form->Minutes).arg(f.form->Seconds);
+    return QStringLiteral("%1 h : %2 m : %3 s").arg(f.window->countdown().hours()).arg(f.window->countdown().minutes()).arg(f.window->countdown().seconds());
 }
 
 void expectShown(MainWindowFixture& f, const QString& remaining)
 {
     QCOMPARE(panel(f, 2), "Do konca pozostalo: " + remaining);
     QCOMPARE(f.app.title(), remaining);
-    QCOMPARE(f.form->TrayIcon1->hint(), remaining);
+    QCOMPARE(f.window->frame().trayIcon()->hint(), remaining);
 }
 
 void expectIdleTexts(MainWindowFixture& f)
 {
-    QVERIFY(!f.form->Running);
-    QCOMPARE(f.form->BitBtn5->text(), QString("Rozpocznij odliczanie"));
+    QVERIFY(!f.window->countdown().running());
+    QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Rozpocznij odliczanie"));
     QCOMPARE(panel(f, 2), QString());
     QCOMPARE(f.app.title(), QString("Odliczak"));
-    QCOMPARE(f.form->TrayIcon1->hint(), QString("Odliczak"));
+    QCOMPARE(f.window->frame().trayIcon()->hint(), QString("Odliczak"));
 }
 } // namespace
 
@@ -72,20 +79,20 @@ void TestCountdown::startUpState()
 {
     MainWindowFixture f(Start);
     QVERIFY(f.timerRanFromCreation);
-    QCOMPARE(f.form->Timer1->interval(), 1000);
-    QCOMPARE(f.form->Timer1->timerType(), Qt::PreciseTimer);
-    QVERIFY(!f.form->BitBtn5->isEnabled());
-    QCOMPARE(f.form->BitBtn5->text(), QString("Rozpocznij odliczanie"));
-    for (auto* edit : {f.form->Edit1, f.form->Edit2, f.form->Edit3})
+    QCOMPARE(f.window->countdown().tickTimer()->interval(), 1000);
+    QCOMPARE(f.window->countdown().tickTimer()->timerType(), Qt::PreciseTimer);
+    QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
+    QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Rozpocznij odliczanie"));
+    for (auto* edit : {f.control<QLineEdit>("hoursEdit"), f.control<QLineEdit>("minutesEdit"), f.control<QLineEdit>("secondsEdit")})
         QCOMPARE(edit->text(), QString("0"));
     QCOMPARE(panel(f, 2), QString());
     QCOMPARE(f.app.title(), QString("Timer"));
-    QCOMPARE(f.form->TrayIcon1->hint(), QString("Odliczak"));
+    QCOMPARE(f.window->frame().trayIcon()->hint(), QString("Odliczak"));
     QCOMPARE(panel(f, 0), timeToStr(Start));
     QCOMPARE(panel(f, 1), dateToStr(Start));
-    QCOMPARE(f.form->DateTimePicker1->value(), Start);
-    QCOMPARE(f.form->DateTimePicker2->value(), Start);
-    QCOMPARE(f.form->DateTimePicker1->minDate(), datePart(Start));
+    QCOMPARE(f.control<DateTimePicker>("targetDatePicker")->value(), Start);
+    QCOMPARE(f.control<DateTimePicker>("targetTimePicker")->value(), Start);
+    QCOMPARE(f.control<DateTimePicker>("targetDatePicker")->minDate(), datePart(Start));
 
     f.tick(86400); // the clock panels follow the clock at every tick, also while idle
     QCOMPARE(panel(f, 0), timeToStr(Start + 1));
@@ -97,40 +104,40 @@ void TestCountdown::startUpState()
 void TestCountdown::durationCountsDownAndEnds()
 {
     MainWindowFixture f(Start);
-    f.form->show();
-    stepSpin(f.form->UpDown3, 3);
-    QCOMPARE(f.form->Edit3->text(), QString("3"));
-    QVERIFY(f.form->BitBtn5->isEnabled());
+    f.window->show();
+    stepSpin(f.control<UpDown>("secondsSpin"), 3);
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("3"));
+    QVERIFY(f.control<GlyphButton>("startStopButton")->isEnabled());
 
-    QTest::mouseClick(f.form->BitBtn5, Qt::LeftButton);
-    QVERIFY(f.form->Running);
-    QCOMPARE(f.form->BitBtn5->text(), QString("Przerwij odliczanie"));
+    QTest::mouseClick(f.control<GlyphButton>("startStopButton"), Qt::LeftButton);
+    QVERIFY(f.window->countdown().running());
+    QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Przerwij odliczanie"));
     QCOMPARE(panel(f, 2), QString()); // nothing shown before the first tick
     QCOMPARE(f.app.title(), QString("Timer"));
 
     for (int s : {3, 2, 1}) {
         f.tick();
         expectShown(f, QStringLiteral("0 h : 0 m : %1 s").arg(s));
-        QVERIFY(f.form->Running);
+        QVERIFY(f.window->countdown().running());
     }
     f.tick();
-    QCOMPARE(f.form->Edit3->text(), QString("0"));
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("0"));
     expectIdleTexts(f);
-    QVERIFY(!f.form->BitBtn5->isEnabled());
+    QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
 }
 
 void TestCountdown::hourAndMinuteCarry()
 {
     MainWindowFixture f(Start);
-    stepSpin(f.form->UpDown1, 1);
-    f.form->BitBtn5->performClick();
+    stepSpin(f.control<UpDown>("hoursSpin"), 1);
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
     expectShown(f, "1 h : 0 m : 0 s");
     QCOMPARE(held(f), QString("0 h : 59 m : 59 s"));
 
-    f.form->BitBtn6->performClick();
-    stepSpin(f.form->UpDown2, 1);
-    f.form->BitBtn5->performClick();
+    f.control<GlyphButton>("resetButton")->performClick();
+    stepSpin(f.control<UpDown>("minutesSpin"), 1);
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
     expectShown(f, "0 h : 1 m : 0 s");
     QCOMPARE(held(f), QString("0 h : 0 m : 59 s"));
@@ -157,27 +164,27 @@ void TestCountdown::target()
     QFETCH(int, presetSeconds);
     QFETCH(double, ahead);
     MainWindowFixture f(Start);
-    stepSpin(f.form->UpDown3, presetSeconds);
+    stepSpin(f.control<UpDown>("secondsSpin"), presetSeconds);
     f.clock.advanceMs(250);
     pickTarget(f, ahead);
     QTEST(held(f), "expected");
-    QTEST(f.form->BitBtn5->isEnabled(), "startEnabled");
-    QTEST(f.form->Edit1->text(), "edit1");
-    QCOMPARE(f.form->Edit3->text(), QString::number(f.form->Seconds));
+    QTEST(f.control<GlyphButton>("startStopButton")->isEnabled(), "startEnabled");
+    QTEST(f.control<QLineEdit>("hoursEdit")->text(), "edit1");
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString::number(f.window->countdown().seconds()));
 }
 
 void TestCountdown::spinDropsTargetAndStartsFromItsPosition()
 {
     MainWindowFixture f(Start);
     pickTarget(f, 50 * 86400.0 + 30.5);
-    QCOMPARE(f.form->Hours, 1200);
+    QCOMPARE(f.window->countdown().hours(), 1200);
     // The spin stands at its bound, but 1200 was the last value set: a click runs the handler.
-    stepSpin(f.form->UpDown1, 1);
-    QCOMPARE(f.form->Hours, 1000);
-    QCOMPARE(f.form->Seconds, 30); // the other values stay
-    QCOMPARE(f.form->DateTimePicker1->value(), f.clock.now()); // the target is dropped
-    stepSpin(f.form->UpDown1, 1, UpDown::Button::Down);
-    QCOMPARE(f.form->Hours, 999);
+    stepSpin(f.control<UpDown>("hoursSpin"), 1);
+    QCOMPARE(f.window->countdown().hours(), 1000);
+    QCOMPARE(f.window->countdown().seconds(), 30); // the other values stay
+    QCOMPARE(f.control<DateTimePicker>("targetDatePicker")->value(), f.clock.now()); // the target is dropped
+    stepSpin(f.control<UpDown>("hoursSpin"), 1, UpDown::Button::Down);
+    QCOMPARE(f.window->countdown().hours(), 999);
 }
 
 void TestCountdown::spinAtBoundRunsNoHandler()
@@ -185,27 +192,27 @@ void TestCountdown::spinAtBoundRunsNoHandler()
     MainWindowFixture f(Start);
     pickTarget(f, 59 * 60 + 0.5);
     QCOMPARE(held(f), QString("0 h : 59 m : 0 s"));
-    const TDateTime target = f.form->DateTimePicker1->value();
+    const DateTimeValue target = f.control<DateTimePicker>("targetDatePicker")->value();
     f.clock.advanceSeconds(10);
-    stepSpin(f.form->UpDown2, 1);
-    QCOMPARE(f.form->DateTimePicker1->value(), target); // no handler ran: the target stays
+    stepSpin(f.control<UpDown>("minutesSpin"), 1);
+    QCOMPARE(f.control<DateTimePicker>("targetDatePicker")->value(), target); // no handler ran: the target stays
     QCOMPARE(held(f), QString("0 h : 59 m : 0 s"));
-    stepSpin(f.form->UpDown2, 1, UpDown::Button::Down);
-    QCOMPARE(f.form->Minutes, 58);
-    QVERIFY(f.form->DateTimePicker1->value() != target);
+    stepSpin(f.control<UpDown>("minutesSpin"), 1, UpDown::Button::Down);
+    QCOMPARE(f.window->countdown().minutes(), 58);
+    QVERIFY(f.control<DateTimePicker>("targetDatePicker")->value() != target);
 }
 
 void TestCountdown::targetModeEndsWhenLessThanASecondIsLeft()
 {
     MainWindowFixture f(Start);
     pickTarget(f, 3.3);
-    f.form->BitBtn5->performClick();
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
     expectShown(f, "0 h : 0 m : 2 s");
     f.tick(0.4); // an early tick recalculates from the clock, not from the decrement
     expectShown(f, "0 h : 0 m : 1 s");
     f.tick(1.0);
-    QVERIFY(!f.form->Running); // 0.6 s left: 0 h 0 m 0 s and the end
+    QVERIFY(!f.window->countdown().running()); // 0.6 s left: 0 h 0 m 0 s and the end
     QCOMPARE(f.app.title(), QString("Odliczak"));
 }
 
@@ -213,28 +220,28 @@ void TestCountdown::lateTickInTargetModeCountsOnFromHeldValues()
 {
     MainWindowFixture f(Start);
     pickTarget(f, 3.5);
-    f.form->BitBtn5->performClick();
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.tick(); // 2.5 s left: shows 2, holds 1
     expectShown(f, "0 h : 0 m : 2 s");
     f.tick(3); // the target is past: the held values are shown and counted down
     expectShown(f, "0 h : 0 m : 1 s");
-    QVERIFY(f.form->Running);
+    QVERIFY(f.window->countdown().running());
     f.tick();
-    QVERIFY(!f.form->Running);
+    QVERIFY(!f.window->countdown().running());
 }
 
 void TestCountdown::stopKeepsValuesAndStartGoesOn()
 {
     MainWindowFixture f(Start);
-    stepSpin(f.form->UpDown3, 10);
-    f.form->BitBtn5->performClick();
+    stepSpin(f.control<UpDown>("secondsSpin"), 10);
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
     f.tick();
-    f.form->BitBtn5->performClick();
+    f.control<GlyphButton>("startStopButton")->performClick();
     expectIdleTexts(f);
-    QCOMPARE(f.form->Edit3->text(), QString("9")); // the edits show the last tick's values
-    QCOMPARE(f.form->Seconds, 8);
-    f.form->BitBtn5->performClick();
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("9")); // the edits show the last tick's values
+    QCOMPARE(f.window->countdown().seconds(), 8);
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
     expectShown(f, "0 h : 0 m : 8 s");
 }
@@ -242,53 +249,53 @@ void TestCountdown::stopKeepsValuesAndStartGoesOn()
 void TestCountdown::resetWhileRunning()
 {
     MainWindowFixture f(Start);
-    stepSpin(f.form->UpDown2, 2);
-    f.form->BitBtn5->performClick();
+    stepSpin(f.control<UpDown>("minutesSpin"), 2);
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
     f.clock.advanceSeconds(0.3);
-    QTest::mouseClick(f.form->BitBtn6, Qt::LeftButton);
+    QTest::mouseClick(f.control<GlyphButton>("resetButton"), Qt::LeftButton);
     expectIdleTexts(f);
     QCOMPARE(held(f), QString("0 h : 0 m : 0 s"));
-    QVERIFY(!f.form->BitBtn5->isEnabled());
-    QCOMPARE(f.form->Edit2->text(), QString("0"));
-    QCOMPARE(f.form->DateTimePicker1->value(), f.clock.now());
-    QCOMPARE(f.form->DateTimePicker2->value(), f.clock.now());
+    QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
+    QCOMPARE(f.control<QLineEdit>("minutesEdit")->text(), QString("0"));
+    QCOMPARE(f.control<DateTimePicker>("targetDatePicker")->value(), f.clock.now());
+    QCOMPARE(f.control<DateTimePicker>("targetTimePicker")->value(), f.clock.now());
 }
 
 void TestCountdown::typedTextChangesNothing()
 {
     MainWindowFixture f(Start);
-    f.form->Edit1->clear();
-    QTest::keyClicks(f.form->Edit1, "12");
-    QTest::keyClicks(f.form->Edit3, "x9");
+    f.control<QLineEdit>("hoursEdit")->clear();
+    QTest::keyClicks(f.control<QLineEdit>("hoursEdit"), "12");
+    QTest::keyClicks(f.control<QLineEdit>("secondsEdit"), "x9");
     QCOMPARE(held(f), QString("0 h : 0 m : 0 s"));
-    QVERIFY(!f.form->BitBtn5->isEnabled());
+    QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
     // The next step of that spin starts from the valid number typed into its own edit.
-    QTest::keyClick(f.form->Edit1, Qt::Key_Up);
-    QCOMPARE(f.form->Hours, 13);
-    QCOMPARE(f.form->Edit1->text(), QString("13"));
-    QCOMPARE(f.form->Edit3->text(), QString("0")); // rewritten by the recalculation
+    QTest::keyClick(f.control<QLineEdit>("hoursEdit"), Qt::Key_Up);
+    QCOMPARE(f.window->countdown().hours(), 13);
+    QCOMPARE(f.control<QLineEdit>("hoursEdit")->text(), QString("13"));
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("0")); // rewritten by the recalculation
 }
 
 void TestCountdown::spinDuringRunToZeroEndsAtNextTick()
 {
     MainWindowFixture f(Start);
-    stepSpin(f.form->UpDown3, 2);
-    f.form->BitBtn5->performClick();
+    stepSpin(f.control<UpDown>("secondsSpin"), 2);
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.tick(); // shows 2, holds 1; the spin stands at 2
-    stepSpin(f.form->UpDown3, 2, UpDown::Button::Down);
+    stepSpin(f.control<UpDown>("secondsSpin"), 2, UpDown::Button::Down);
     QCOMPARE(held(f), QString("0 h : 0 m : 0 s"));
-    QVERIFY(!f.form->BitBtn5->isEnabled());
-    QVERIFY(f.form->Running);
+    QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
+    QVERIFY(f.window->countdown().running());
     f.tick();
-    QVERIFY(!f.form->Running);
+    QVERIFY(!f.window->countdown().running());
 }
 
 void TestCountdown::exceptionInATickEndsOnlyThatTick()
 {
     MainWindowFixture f(Start);
-    stepSpin(f.form->UpDown3, 5);
-    f.form->BitBtn5->performClick();
+    stepSpin(f.control<UpDown>("secondsSpin"), 5);
+    f.control<GlyphButton>("startStopButton")->performClick();
     f.clock.failNextRead = true;
     f.tick();
     QCOMPARE(f.dialogs.shown.size(), 1);

@@ -164,7 +164,7 @@ void TestControls::dateTimeConversions()
     QCOMPARE(fromDate(QDate(1899, 12, 30)), 0.0);
     QCOMPARE(fromDate(QDate(2000, 1, 1)), 36526.0);
     const QDateTime dt(QDate(2026, 12, 16), QTime(18, 0, 0, 500));
-    const TDateTime v = fromQDateTime(dt);
+    const DateTimeValue v = fromQDateTime(dt);
     QCOMPARE(toQDateTime(v), dt);
     QVERIFY(sameMoment(timePart(v), 0.75 + 0.5 / 86400.0));
     QVERIFY(sameMoment(v, v + 0.9 / MsPerDay));
@@ -206,13 +206,13 @@ void TestControls::pickerUserChangeStoresThenRunsHandler()
     p.setKind(DateTimePicker::Kind::Time);
     p.setDatePart(46000);
     p.setTimePart(fromTime(QTime(10, 20, 30)));
-    TDateTime seen = -1;
+    DateTimeValue seen = -1;
     connect(&p, &DateTimePicker::changed, &p, [&](DateTimePicker* sender) { seen = sender->value(); });
     p.show();
     p.setFocus();
     p.setCurrentSection(QDateTimeEdit::HourSection);
     QTest::keyClick(&p, Qt::Key_Up);
-    const TDateTime expected = 46000 + fromTime(QTime(11, 20, 30));
+    const DateTimeValue expected = 46000 + fromTime(QTime(11, 20, 30));
     QVERIFY(sameMoment(p.value(), expected));
     QVERIFY(sameMoment(seen, expected));
 }

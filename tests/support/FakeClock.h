@@ -6,8 +6,8 @@
 // A clock that stands still until the test moves it.
 class FakeClock final : public IClock {
 public:
-    explicit FakeClock(TDateTime start = 0) : m_now(start) {}
-    TDateTime now() const override
+    explicit FakeClock(DateTimeValue start = 0) : m_now(start) {}
+    DateTimeValue now() const override
     {
         if (failNextRead) {
             failNextRead = false;
@@ -17,10 +17,10 @@ public:
     }
     // Makes the next read throw, to see what a failing handler leaves behind.
     mutable bool failNextRead = false;
-    void set(TDateTime v) { m_now = v; }
+    void set(DateTimeValue v) { m_now = v; }
     void advanceMs(double ms) { m_now += ms / DateTimeUtil::MsPerDay; }
     void advanceSeconds(double s) { advanceMs(s * 1000.0); }
 
 private:
-    TDateTime m_now;
+    DateTimeValue m_now;
 };

@@ -1,9 +1,11 @@
 #include "MainWindowFixture.h"
 
+#include "countdown/Countdown.h"
+
 #include <QDir>
 #include <QTimer>
 
-MainWindowFixture::MainWindowFixture(TDateTime start,
+MainWindowFixture::MainWindowFixture(DateTimeValue start,
                                      const std::function<void(const QString& settingsDir)>& beforeStart)
     : clock(start)
 {
@@ -13,12 +15,11 @@ MainWindowFixture::MainWindowFixture(TDateTime start,
         beforeStart(configHome.path() + QStringLiteral("/Odliczak/"));
     }
     app.setTitle(QStringLiteral("Timer"));
-    form = std::make_unique<TForm1>(app, Services{clock, dialogs, desktop});
-    Form1 = form.get();
-    timerRanFromCreation = form->Timer1->isActive();
-    form->Timer1->stop(); // the tests tick by hand
-    app.guard([this] { form->FormCreate(); });
-    app.setMainForm(form.get());
+    window = std::make_unique<MainWindow>(app, Services{clock, dialogs, desktop});
+    timerRanFromCreation = window->countdown().tickTimer()->isActive();
+    window->countdown().tickTimer()->stop(); // the tests tick by hand
+    app.guard([this] { window->runStartUpSequence(); });
+    app.setMainForm(window.get());
 }
 
 MainWindowFixture::~MainWindowFixture() = default;
@@ -26,5 +27,5 @@ MainWindowFixture::~MainWindowFixture() = default;
 void MainWindowFixture::tick(double seconds)
 {
     clock.advanceSeconds(seconds);
-    app.guard([this] { form->Timer1Timer(); });
+    app.guard([this] { window->countdown().onTick(); });
 }

@@ -2,27 +2,39 @@
 
 #include "FakeClock.h"
 #include "FakeDialogs.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "platform/Application.h"
 
 #include <QTemporaryDir>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 
 // The main window as start-up leaves it, with fake services and its own settings folder.
 struct MainWindowFixture {
     // `beforeStart` may put files into the settings folder before the window is created.
-    explicit MainWindowFixture(TDateTime start, const std::function<void(const QString& settingsDir)>& beforeStart = {});
+    explicit MainWindowFixture(DateTimeValue start,
+                               const std::function<void(const QString& settingsDir)>& beforeStart = {});
     ~MainWindowFixture();
 
     // One tick of the one-second timer, the clock moved on by `seconds` first.
     void tick(double seconds = 1.0);
+
+    // A control of the window by its name.
+    template <typename T> T* control(const char* name) const
+    {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
 
     QTemporaryDir configHome;
     FakeClock clock;
     FakeDialogs dialogs;
     FakeDesktop desktop;
     Application app{dialogs};
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> window;
     bool timerRanFromCreation = false;
 };

@@ -1,11 +1,9 @@
-#include "TForm2.h"
+#include "ui/AboutWindow.h"
 
 #include "platform/Desktop.h"
 
 #include <QMouseEvent>
 #include <QScreen>
-
-TForm2* Form2 = nullptr;
 
 namespace {
 constexpr int Middle = 157;
@@ -46,39 +44,39 @@ QString addressWithoutScheme(const QString& address)
 
 QUrl mailLink(const QString& address) { return QUrl(QStringLiteral("mailto:") + address + QStringLiteral("?subject=temacik")); }
 
-TForm2::TForm2(QWidget* owner, IDesktop& desktop) : QDialog(owner), m_desktop(desktop)
+AboutWindow::AboutWindow(QWidget* owner, IDesktop& desktop) : QDialog(owner), m_desktop(desktop)
 {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowOpacity(Opacity);
 
-    Label3->setText(QStringLiteral(ODLICZAK_AUTHOR_NAME));
-    Label4->setText(QStringLiteral(ODLICZAK_AUTHOR_EMAIL));
-    Label5->setText(addressWithoutScheme(QStringLiteral(ODLICZAK_WEBSITE)));
-    Label6->setText(QStringLiteral(ODLICZAK_LEGAL_NOTICE));
+    authorNameLabel->setText(QStringLiteral(ODLICZAK_AUTHOR_NAME));
+    mailLinkLabel->setText(QStringLiteral(ODLICZAK_AUTHOR_EMAIL));
+    webLinkLabel->setText(addressWithoutScheme(QStringLiteral(ODLICZAK_WEBSITE)));
+    legalNoticeLabel->setText(QStringLiteral(ODLICZAK_LEGAL_NOTICE));
 
     // Labels take the size of their text and sit centred on the window's middle.
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7}) {
+    for (QLabel* label : {headingLabel, authorCaptionLabel, authorNameLabel, mailLinkLabel, webLinkLabel, legalNoticeLabel, descriptionCaptionLabel}) {
         label->ensurePolished();
         label->resize(label->sizeHint());
         label->move(Middle - label->width() / 2, label->y());
         label->installEventFilter(this);
     }
-    Panel1->installEventFilter(this);
+    backgroundPanel->installEventFilter(this);
     installEventFilter(this);
 }
 
-void TForm2::FormClick() { close(); }
+void AboutWindow::onWindowClicked() { close(); }
 
-void TForm2::Label4Click() { m_desktop.openUrl(mailLink(QStringLiteral(ODLICZAK_AUTHOR_EMAIL))); }
+void AboutWindow::onMailLinkClicked() { m_desktop.openUrl(mailLink(QStringLiteral(ODLICZAK_AUTHOR_EMAIL))); }
 
-void TForm2::Label5Click() { m_desktop.openUrl(QUrl(QStringLiteral(ODLICZAK_WEBSITE))); }
+void AboutWindow::onWebLinkClicked() { m_desktop.openUrl(QUrl(QStringLiteral(ODLICZAK_WEBSITE))); }
 
-void TForm2::Label4MouseEnter(QObject* sender) { setFontStyle(sender, true); }
+void AboutWindow::onLinkEntered(QObject* sender) { setFontStyle(sender, true); }
 
-void TForm2::Label4MouseLeave(QObject* sender) { setFontStyle(sender, false); }
+void AboutWindow::onLinkLeft(QObject* sender) { setFontStyle(sender, false); }
 
-void TForm2::showEvent(QShowEvent* event)
+void AboutWindow::showEvent(QShowEvent* event)
 {
     const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
     const QScreen* where = main ? main->screen() : screen();
@@ -87,17 +85,17 @@ void TForm2::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event)
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool link = watched == Label4 || watched == Label5;
+    const bool link = watched == mailLinkLabel || watched == webLinkLabel;
     switch (event->type()) {
     case QEvent::Enter:
         if (link)
-            Label4MouseEnter(watched);
+            onLinkEntered(watched);
         return false;
     case QEvent::Leave:
         if (link)
-            Label4MouseLeave(watched);
+            onLinkLeft(watched);
         return false;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
@@ -121,12 +119,12 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void TForm2::click(QObject* target)
+void AboutWindow::click(QObject* target)
 {
-    if (target == Label4)
-        Label4Click();
-    else if (target == Label5)
-        Label5Click();
+    if (target == mailLinkLabel)
+        onMailLinkClicked();
+    else if (target == webLinkLabel)
+        onWebLinkClicked();
     else
-        FormClick();
+        onWindowClicked();
 }

@@ -6,9 +6,9 @@
 #include <QStringList>
 
 // The error of a write that the file system refuses: "Unable to write to <full path>".
-class EIniFileException : public Exception {
+class IniStoreError : public Exception {
 public:
-    explicit EIniFileException(const QString& fileName);
+    explicit IniStoreError(const QString& fileName);
     QString fileName() const { return m_fileName; }
 
 private:
@@ -20,12 +20,12 @@ private:
 // the same folder, flushed and renamed over the old one, under a lock on the folder; see IniFileIo.h).
 // The format is IniText.h's. Values are UTF-8 in the file; a value that is not valid UTF-8 (a file
 // written on Windows) reads as Windows-1250.
-class TIniFile {
+class IniStore {
 public:
-    explicit TIniFile(const QString& fileName);
-    ~TIniFile(); // release: every write is already in the file
-    TIniFile(const TIniFile&) = delete;
-    TIniFile& operator=(const TIniFile&) = delete;
+    explicit IniStore(const QString& fileName);
+    ~IniStore(); // release: every write is already in the file
+    IniStore(const IniStore&) = delete;
+    IniStore& operator=(const IniStore&) = delete;
 
     const QString& FileName() const { return m_fileName; }
 
@@ -33,7 +33,7 @@ public:
     // when the file, the section or the key is missing. A key with an empty value gives "".
     QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
     // Sets the key (creating file, section and key as needed); a value is one line: it is stored up to
-    // its first line break. Throws EIniFileException when the write is refused, and also for a section or
+    // its first line break. Throws IniStoreError when the write is refused, and also for a section or
     // key name that could not be read back (see IniText::CanWrite).
     void WriteString(const QString& section, const QString& ident, const QString& value);
 

@@ -51,4 +51,4 @@ void TrayIconTest::onlyLeftClickRaisesClicked()
 }
 
 QTEST_MAIN(TrayIconTest)
-#include "tst_TrayIcon.moc"
+#include "test_tray_icon.moc"

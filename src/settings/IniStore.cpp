@@ -1,32 +1,32 @@
-#include "settings/IniFile.h"
+#include "settings/IniStore.h"
 
 #include "settings/IniFileIo.h"
 #include "settings/IniText.h"
 
-EIniFileException::EIniFileException(const QString& fileName)
+IniStoreError::IniStoreError(const QString& fileName)
     : Exception(QStringLiteral("Unable to write to %1").arg(fileName))
     , m_fileName(fileName)
 {
 }
 
-TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName) {}
+IniStore::IniStore(const QString& fileName) : m_fileName(fileName) {}
 
-TIniFile::~TIniFile() = default;
+IniStore::~IniStore() = default;
 
-QByteArray TIniFile::content() const
+QByteArray IniStore::content() const
 {
     return IniFileIo::ReadFile(m_fileName).value_or(QByteArray());
 }
 
-QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+QString IniStore::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
     return IniText::FindString(content(), section, ident).value_or(defaultValue);
 }
 
-void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+void IniStore::WriteString(const QString& section, const QString& ident, const QString& value)
 {
     if (!IniText::CanWrite(section, ident))
-        throw EIniFileException(m_fileName);
+        throw IniStoreError(m_fileName);
     const QByteArray bytes = IniText::EncodeValue(value);
     const bool ok = IniFileIo::ModifyFile(m_fileName, [&](const QByteArray& current) -> std::optional<QByteArray> {
         QByteArray updated = IniText::SetValue(current, section, ident, bytes);
@@ -35,44 +35,44 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
         return updated;
     });
     if (!ok)
-        throw EIniFileException(m_fileName);
+        throw IniStoreError(m_fileName);
 }
 
-int TIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+int IniStore::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
 {
     return IniText::ParseInteger(ReadString(section, ident, QString())).value_or(defaultValue);
 }
 
-void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+void IniStore::WriteInteger(const QString& section, const QString& ident, int value)
 {
     WriteString(section, ident, QString::number(value));
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+bool IniStore::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
 {
     return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+void IniStore::WriteBool(const QString& section, const QString& ident, bool value)
 {
     WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QStringList TIniFile::ReadSection(const QString& section) const
+QStringList IniStore::ReadSection(const QString& section) const
 {
     return IniText::SectionKeys(content(), section);
 }
 
-bool TIniFile::SectionExists(const QString& section) const
+bool IniStore::SectionExists(const QString& section) const
 {
     return IniText::SectionExists(content(), section);
 }
 
-void TIniFile::EraseSection(const QString& section)
+void IniStore::EraseSection(const QString& section)
 {
     const bool ok = IniFileIo::ModifyFile(m_fileName, [&](const QByteArray& current) {
         return IniText::EraseSection(current, section);
     });
     if (!ok)
-        throw EIniFileException(m_fileName);
+        throw IniStoreError(m_fileName);
 }

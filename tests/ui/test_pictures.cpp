@@ -118,15 +118,19 @@ void PicturesTest::performClickRunsEvenWhileDisabled()
 {
     GlyphButton button;
     button.resize(75, 25);
-    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    int clicked = 0;
+    button.setClickAction([&] { ++clicked; });
+    connect(&button, &QAbstractButton::clicked, &button, &GlyphButton::performClick);
     button.setEnabled(false);
     QTest::mouseClick(&button, Qt::LeftButton);
-    QCOMPARE(clicked.size(), 0);
+    QCOMPARE(clicked, 0);
     button.performClick();
-    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked, 1);
     button.setEnabled(true);
     button.performClick();
-    QCOMPARE(clicked.size(), 2);
+    QCOMPARE(clicked, 2);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicked, 3);
 }
 
 void PicturesTest::titleImageDrawsWithoutKeyColour()
@@ -246,4 +250,4 @@ void PicturesTest::titleStripShading()
 }
 
 QTEST_MAIN(PicturesTest)
-#include "tst_Pictures.moc"
+#include "test_pictures.moc"

@@ -48,8 +48,8 @@ class TestSettingsFolder : public QObject {
 private slots:
     void init();
 
-    void configurationFolder_data();
-    void configurationFolder();
+    void configurationFolderFromEnvironment_data();
+    void configurationFolderFromEnvironment();
 
     void firstStartCreatesFolder();
     void missingParentsAreCreated();
@@ -84,7 +84,7 @@ void TestSettingsFolder::init()
     m_config = tmp(QStringLiteral("config"));
 }
 
-void TestSettingsFolder::configurationFolder_data()
+void TestSettingsFolder::configurationFolderFromEnvironment_data()
 {
     QTest::addColumn<QString>("configHome");
     QTest::addColumn<QString>("home");
@@ -101,17 +101,17 @@ void TestSettingsFolder::configurationFolder_data()
     QTest::newRow("neither") << "" << "" << "";
 }
 
-void TestSettingsFolder::configurationFolder()
+void TestSettingsFolder::configurationFolderFromEnvironment()
 {
     QFETCH(QString, configHome);
     QFETCH(QString, home);
     QFETCH(QString, expected);
-    QCOMPARE(ConfigurationFolder(configHome, home), expected);
+    QCOMPARE(::configurationFolder(configHome, home), expected);
 }
 
 void TestSettingsFolder::firstStartCreatesFolder()
 {
-    const QString dir = PrepareSettingsFolder({m_config, QStringLiteral("/nonexistent-home"), m_exeDir});
+    const QString dir = prepareSettingsFolder({m_config, QStringLiteral("/nonexistent-home"), m_exeDir});
     QCOMPARE(dir, m_config + QStringLiteral("/Odliczak/"));
     QVERIFY(QFileInfo(dir).isDir());
     QVERIFY(entries(dir).isEmpty());
@@ -122,7 +122,7 @@ void TestSettingsFolder::firstStartCreatesFolder()
 void TestSettingsFolder::missingParentsAreCreated()
 {
     const QString config = tmp(QStringLiteral("deep/er/config"));
-    const QString dir = PrepareSettingsFolder({config, QString(), m_exeDir});
+    const QString dir = prepareSettingsFolder({config, QString(), m_exeDir});
     QCOMPARE(dir, config + QStringLiteral("/Odliczak/"));
     QVERIFY(QFileInfo(dir).isDir());
 }
@@ -132,7 +132,7 @@ void TestSettingsFolder::homeWhenNoXdgConfigHome()
     const QString home = tmp(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(home));
     writeBytes(m_exeDir + QStringLiteral("timer.ini"), "[A]\r\n");
-    const QString dir = PrepareSettingsFolder({QStringLiteral("relative/ignored"), home + u'/', m_exeDir});
+    const QString dir = prepareSettingsFolder({QStringLiteral("relative/ignored"), home + u'/', m_exeDir});
     QCOMPARE(dir, home + QStringLiteral("/.config/Odliczak/"));
     QCOMPARE(readBytes(dir + QStringLiteral("timer.ini")), QByteArray("[A]\r\n"));
     QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("bin/relative"))));
@@ -156,7 +156,7 @@ void TestSettingsFolder::noConfigurationFolder()
     writeBytes(m_exeDir + QStringLiteral("timer.ini"), "t");
     writeBytes(m_exeDir + QStringLiteral("tekst.ini"), "x");
     const QStringList before = entries(m_dir->path());
-    const QString dir = PrepareSettingsFolder({configHome, home, tmp(exeDir)});
+    const QString dir = prepareSettingsFolder({configHome, home, tmp(exeDir)});
     QCOMPARE(dir, m_exeDir);
     QVERIFY(dir.endsWith(u'/'));
     QCOMPARE(entries(m_dir->path()), before); // nothing created
@@ -196,7 +196,7 @@ void TestSettingsFolder::moves()
 
     // Twice: a later start changes nothing more.
     for (int start = 0; start < 2; ++start) {
-        QCOMPARE(PrepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
+        QCOMPARE(prepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
         QStringList expectedBeside = leftBeside;
         expectedBeside.append(QStringLiteral("other.ini"));
         expectedBeside.sort();
@@ -222,7 +222,7 @@ void TestSettingsFolder::timerIniMovedFirst()
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(fd >= 0);
     QVERIFY(inotify_add_watch(fd, QFile::encodeName(settings).constData(), IN_MOVED_TO | IN_CREATE) >= 0);
-    QCOMPARE(PrepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
+    QCOMPARE(prepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
     alignas(inotify_event) char buffer[4096];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     ::close(fd);
@@ -244,7 +244,7 @@ void TestSettingsFolder::existingFileNeverReplaced()
     writeBytes(settings + QStringLiteral("timer.ini"), "in use");
     writeBytes(m_exeDir + QStringLiteral("timer.ini"), "old");
     for (int start = 0; start < 3; ++start) {
-        PrepareSettingsFolder({m_config, QString(), m_exeDir});
+        prepareSettingsFolder({m_config, QString(), m_exeDir});
         QCOMPARE(readBytes(settings + QStringLiteral("timer.ini")), QByteArray("in use"));
         QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("old"));
     }
@@ -255,7 +255,7 @@ void TestSettingsFolder::folderNamedLikeLegacyFileNotMoved()
     QVERIFY(QDir(m_exeDir).mkdir(QStringLiteral("timer.ini")));
     writeBytes(m_exeDir + QStringLiteral("timer.ini/inside"), "i");
     writeBytes(m_exeDir + QStringLiteral("tekst.ini"), "x");
-    const QString settings = PrepareSettingsFolder({m_config, QString(), m_exeDir});
+    const QString settings = prepareSettingsFolder({m_config, QString(), m_exeDir});
     QVERIFY(QFileInfo(m_exeDir + QStringLiteral("timer.ini")).isDir());
     QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini/inside")), QByteArray("i"));
     QCOMPARE(entries(settings), QStringList{QStringLiteral("tekst.ini")});
@@ -268,7 +268,7 @@ void TestSettingsFolder::existingSettingsFolderKept()
     QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     writeBytes(settings + QStringLiteral("keep.txt"), "k");
-    QCOMPARE(PrepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
+    QCOMPARE(prepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
     QCOMPARE(entries(settings), QStringList{QStringLiteral("keep.txt")});
     QVERIFY(QFileInfo(settings).permissions() & QFileDevice::ReadGroup); // not created anew
 }
@@ -279,7 +279,7 @@ void TestSettingsFolder::folderCannotBeCreated()
     const QString config = tmp(QStringLiteral("blocked"));
     writeBytes(config, "not a folder");
     writeBytes(m_exeDir + QStringLiteral("timer.ini"), "t");
-    const QString dir = PrepareSettingsFolder({config, QString(), m_exeDir});
+    const QString dir = prepareSettingsFolder({config, QString(), m_exeDir});
     QCOMPARE(dir, config + QStringLiteral("/Odliczak/")); // still named
     QVERIFY(!QFileInfo(dir).isDir());
     QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("t")); // the move failed
@@ -298,7 +298,7 @@ void TestSettingsFolder::acrossFileSystems()
     QVERIFY(QDir().mkpath(settings));
     writeBytes(settings + QStringLiteral("tekst.ini"), "present");
 
-    QCOMPARE(PrepareSettingsFolder({m_config, QString(), exeDir}), settings);
+    QCOMPARE(prepareSettingsFolder({m_config, QString(), exeDir}), settings);
     QCOMPARE(readBytes(settings + QStringLiteral("timer.ini")), QByteArray("timer across"));
     QCOMPARE(QFile::permissions(settings + QStringLiteral("timer.ini")) & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -311,12 +311,12 @@ void TestSettingsFolder::moveNeverReplaces()
 {
     writeBytes(tmp(QStringLiteral("a")), "a");
     writeBytes(tmp(QStringLiteral("b")), "b");
-    QVERIFY(!MoveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("b"))));
+    QVERIFY(!moveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("b"))));
     QCOMPARE(readBytes(tmp(QStringLiteral("b"))), QByteArray("b"));
     QCOMPARE(readBytes(tmp(QStringLiteral("a"))), QByteArray("a"));
-    QVERIFY(!MoveFileNoReplace(tmp(QStringLiteral("missing")), tmp(QStringLiteral("c"))));
+    QVERIFY(!moveFileNoReplace(tmp(QStringLiteral("missing")), tmp(QStringLiteral("c"))));
     QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("c"))));
-    QVERIFY(MoveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("c"))));
+    QVERIFY(moveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("c"))));
     QCOMPARE(readBytes(tmp(QStringLiteral("c"))), QByteArray("a"));
     QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("a"))));
 }
@@ -326,8 +326,8 @@ void TestSettingsFolder::realEnvironment()
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config));
-    const SettingsFolderInputs inputs = CurrentSettingsFolderInputs();
-    const QString dir = PrepareSettingsFolder();
+    const SettingsFolderInputs inputs = currentSettingsFolderInputs();
+    const QString dir = prepareSettingsFolder();
     if (hadConfig)
         qputenv("XDG_CONFIG_HOME", oldConfig);
     else
@@ -339,4 +339,4 @@ void TestSettingsFolder::realEnvironment()
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFolder)
-#include "test_settingsfolder.moc"
+#include "test_settings_folder.moc"

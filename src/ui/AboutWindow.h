@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_TForm2.h"
+#include "ui_AboutWindow.h"
 
 #include <QDialog>
 #include <QUrl>
@@ -16,17 +16,17 @@ QString addressWithoutScheme(const QString& address);
 QUrl mailLink(const QString& address);
 
 // About window: borderless, red, three quarters opaque; any click closes it except one on the two links.
-class TForm2 : public QDialog, public Ui::TForm2 {
+class AboutWindow : public QDialog, public Ui::AboutWindow {
     Q_OBJECT
 public:
-    TForm2(QWidget* owner, IDesktop& desktop);
+    AboutWindow(QWidget* owner, IDesktop& desktop);
 
-    void FormClick();
-    void Label4Click();
-    void Label5Click();
+    void onWindowClicked();
+    void onMailLinkClicked();
+    void onWebLinkClicked();
     // Shared by both links; they work on the label that raised the event.
-    void Label4MouseEnter(QObject* sender);
-    void Label4MouseLeave(QObject* sender);
+    void onLinkEntered(QObject* sender);
+    void onLinkLeft(QObject* sender);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +38,3 @@ private:
     IDesktop& m_desktop;
     QObject* m_pressed = nullptr;
 };
-
-// The about window while it is shown (set and cleared by whoever shows it).
-extern TForm2* Form2;

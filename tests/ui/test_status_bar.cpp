@@ -163,4 +163,4 @@ void StatusBarTest::newTextRepaintsOnlyItsPanel()
 }
 
 QTEST_MAIN(StatusBarTest)
-#include "tst_StatusBar.moc"
+#include "test_status_bar.moc"

@@ -3,10 +3,8 @@
 #include <QDialog>
 
 // The program settings dialog: created for each showing by the title bar's settings image.
-class TForm6 : public QDialog {
+class ProgramSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm6(QWidget* owner);
+    explicit ProgramSettingsDialog(QWidget* owner);
 };
-
-extern TForm6* Form6;

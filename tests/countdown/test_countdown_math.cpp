@@ -34,7 +34,7 @@ void TestCountdownMath::secondsToGo()
 {
     QFETCH(double, aheadSeconds);
     QFETCH(bool, later);
-    const TDateTime now = 46372.4;
+    const DateTimeValue now = 46372.4;
     const auto result = ::secondsToGo(now + aheadSeconds / 86400.0, now);
     QCOMPARE(result.has_value(), later);
     if (later)
@@ -87,4 +87,4 @@ void TestCountdownMath::decrement()
 }
 
 QTEST_APPLESS_MAIN(TestCountdownMath)
-#include "test_countdownmath.moc"
+#include "test_countdown_math.moc"

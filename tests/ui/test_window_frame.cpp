@@ -57,7 +57,7 @@ void WindowFrameTest::regionPixels()
     QCOMPARE(windowRegion(QSize(496, 363)).contains(pixel), inside);
 }
 
-// Row spans of an 8 x 8 rounded band 496 x 22, as the platform's region call produces them.
+// Row spans of an 8 x 8 rounded band 496 x 22, as the designed window shape has them.
 void WindowFrameTest::roundRectRows()
 {
     const QRegion band = roundRectRegion(0, 0, 496, 22, 8, 8);
@@ -171,4 +171,4 @@ void WindowFrameTest::relayReportsOncePerEvent()
 }
 
 QTEST_MAIN(WindowFrameTest)
-#include "tst_WindowFrame.moc"
+#include "test_window_frame.moc"

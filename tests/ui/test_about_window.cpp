@@ -1,5 +1,5 @@
 #include "FakeDialogs.h"
-#include "ui/TForm2.h"
+#include "ui/AboutWindow.h"
 
 #include <QScreen>
 #include <QStyle>
@@ -27,7 +27,7 @@ private slots:
 private:
     FakeDesktop m_desktop;
     std::unique_ptr<QWidget> m_main;
-    std::unique_ptr<TForm2> m_about;
+    std::unique_ptr<AboutWindow> m_about;
 };
 
 void AboutWindowTest::init()
@@ -35,7 +35,7 @@ void AboutWindowTest::init()
     m_desktop.opened.clear();
     m_main = std::make_unique<QWidget>();
     m_main->setGeometry(200, 150, 496, 363);
-    m_about = std::make_unique<TForm2>(m_main.get(), m_desktop);
+    m_about = std::make_unique<AboutWindow>(m_main.get(), m_desktop);
 }
 
 void AboutWindowTest::cleanup()
@@ -90,19 +90,19 @@ void AboutWindowTest::look()
     QCOMPARE(m_about->windowTitle(), QStringLiteral("o programie"));
     QVERIFY(m_about->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(qRound(m_about->windowOpacity() * 255), 190);
-    QCOMPARE(m_about->Label1->text(), QStringLiteral("Odliczak v1.5.7"));
-    QCOMPARE(m_about->Label2->text(), QStringLiteral("Autor programu :"));
-    QCOMPARE(m_about->Label7->text(), QStringLiteral("Opis programu :"));
-    QCOMPARE(m_about->Label4->text(), QStringLiteral(ODLICZAK_AUTHOR_EMAIL));
-    QVERIFY(!m_about->Label5->text().contains(QLatin1String("://")));
-    QVERIFY(QStringLiteral(ODLICZAK_WEBSITE).contains(m_about->Label5->text()));
-    QCOMPARE(m_about->Label1->font().pixelSize(), 19);
-    QVERIFY(m_about->Label1->font().bold());
-    QCOMPARE(m_about->Label4->font().pixelSize(), 12);
-    QCOMPARE(m_about->Label4->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-    QCOMPARE(m_about->Label6->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(m_about->Label4->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(m_about->Label3->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_about->headingLabel->text(), QStringLiteral("Odliczak v1.5.7"));
+    QCOMPARE(m_about->authorCaptionLabel->text(), QStringLiteral("Autor programu :"));
+    QCOMPARE(m_about->descriptionCaptionLabel->text(), QStringLiteral("Opis programu :"));
+    QCOMPARE(m_about->mailLinkLabel->text(), QStringLiteral(ODLICZAK_AUTHOR_EMAIL));
+    QVERIFY(!m_about->webLinkLabel->text().contains(QLatin1String("://")));
+    QVERIFY(QStringLiteral(ODLICZAK_WEBSITE).contains(m_about->webLinkLabel->text()));
+    QCOMPARE(m_about->headingLabel->font().pixelSize(), 19);
+    QVERIFY(m_about->headingLabel->font().bold());
+    QCOMPARE(m_about->mailLinkLabel->font().pixelSize(), 12);
+    QCOMPARE(m_about->mailLinkLabel->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    QCOMPARE(m_about->legalNoticeLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(m_about->mailLinkLabel->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(m_about->authorNameLabel->cursor().shape(), Qt::ArrowCursor);
 
     const QImage shot = m_about->grab().toImage();
     QCOMPARE(shot.pixelColor(20, 125), QColor(210, 0, 0));
@@ -124,9 +124,9 @@ void AboutWindowTest::labelsCentredOnTheMiddle()
 void AboutWindowTest::linksOpenAndKeepTheWindow()
 {
     m_about->show();
-    QTest::mouseClick(m_about->Label4, Qt::LeftButton);
-    QTest::mouseClick(m_about->Label5, Qt::LeftButton);
-    QTest::mouseClick(m_about->Label4, Qt::LeftButton);
+    QTest::mouseClick(m_about->mailLinkLabel, Qt::LeftButton);
+    QTest::mouseClick(m_about->webLinkLabel, Qt::LeftButton);
+    QTest::mouseClick(m_about->mailLinkLabel, Qt::LeftButton);
     QVERIFY(m_about->isVisible());
     const QList<QUrl> expected{QUrl(QStringLiteral("mailto:" ODLICZAK_AUTHOR_EMAIL "?subject=temacik")),
                                QUrl(QStringLiteral(ODLICZAK_WEBSITE)),
@@ -136,15 +136,15 @@ void AboutWindowTest::linksOpenAndKeepTheWindow()
 
     // Nothing opens it: the window stays and nothing is reported.
     m_desktop.result = false;
-    QTest::mouseClick(m_about->Label5, Qt::LeftButton);
+    QTest::mouseClick(m_about->webLinkLabel, Qt::LeftButton);
     QVERIFY(m_about->isVisible());
     QCOMPARE(m_desktop.opened.size(), 4);
 }
 
 void AboutWindowTest::hoverUnderlinesTheSenderOnly()
 {
-    QLabel* mail = m_about->Label4;
-    QLabel* web = m_about->Label5;
+    QLabel* mail = m_about->mailLinkLabel;
+    QLabel* web = m_about->webLinkLabel;
     auto enter = [](QLabel* label) {
         QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
         QCoreApplication::sendEvent(label, &event);
@@ -173,19 +173,19 @@ void AboutWindowTest::hoverUnderlinesTheSenderOnly()
     QCOMPARE(mail->palette().color(QPalette::WindowText), QColor(255, 255, 0));
 
     // Hovering over a plain label changes nothing.
-    enter(m_about->Label3);
-    QVERIFY(!m_about->Label3->font().underline());
+    enter(m_about->authorNameLabel);
+    QVERIFY(!m_about->authorNameLabel->font().underline());
 
     // Every showing is a fresh window with both links plain.
-    TForm2 fresh(m_main.get(), m_desktop);
-    QVERIFY(!fresh.Label4->font().underline());
-    QVERIFY(!fresh.Label5->font().underline());
+    AboutWindow fresh(m_main.get(), m_desktop);
+    QVERIFY(!fresh.mailLinkLabel->font().underline());
+    QVERIFY(!fresh.webLinkLabel->font().underline());
 }
 
 void AboutWindowTest::clickElsewhereCloses_data()
 {
     QTest::addColumn<QString>("target");
-    for (const char* name : {"Label1", "Label2", "Label3", "Label6", "Label7", "Panel1"})
+    for (const char* name : {"headingLabel", "authorCaptionLabel", "authorNameLabel", "legalNoticeLabel", "descriptionCaptionLabel", "backgroundPanel"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -210,13 +210,11 @@ void AboutWindowTest::clickEndsTheModalRun()
     bool clicked = false;
     QTimer::singleShot(0, m_about.get(), [&] {
         clicked = true;
-        QTest::mouseClick(m_about->Label1, Qt::LeftButton);
+        QTest::mouseClick(m_about->headingLabel, Qt::LeftButton);
     });
     // Safety net so that a fault cannot hang the run.
     QTimer::singleShot(5000, m_about.get(), [&] { m_about->done(-1); });
-    Form2 = m_about.get();
     const int result = m_about->exec();
-    Form2 = nullptr;
     QVERIFY(clicked);
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!m_about->isVisible());
@@ -231,4 +229,4 @@ void AboutWindowTest::shownCentredOverItsOwner()
 }
 
 QTEST_MAIN(AboutWindowTest)
-#include "tst_AboutWindow.moc"
+#include "test_about_window.moc"

@@ -1,7 +1,7 @@
 // Tests of the INI settings store: the format (IniText), the conversions, and the file
-// side of TIniFile (atomic replacement, refused writes, kills, concurrent writers, encodings).
+// side of IniStore (atomic replacement, refused writes, kills, concurrent writers, encodings).
 #include "settings/IniEncoding.h"
-#include "settings/IniFile.h"
+#include "settings/IniStore.h"
 #include "settings/IniText.h"
 
 #include <QDir>
@@ -20,8 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef INIFILE_WRITER
-#error "INIFILE_WRITER (the helper's path) must be defined"
+#ifndef INISTORE_WRITER
+#error "INISTORE_WRITER (the helper's path) must be defined"
 #endif
 
 namespace {
@@ -244,7 +244,7 @@ void TestIniFile::readInteger()
     QFETCH(int, defaultValue);
     QFETCH(int, expected);
     writeBytes(path(), "[S]\r\n" + line + "\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
 }
 
@@ -275,13 +275,13 @@ void TestIniFile::readBool()
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
     writeBytes(path(), "[S]\r\n" + line + "\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
 }
 
 void TestIniFile::writeEncodings()
 {
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteInteger(QStringLiteral("S"), QStringLiteral("neg"), -5);
     ini.WriteInteger(QStringLiteral("S"), QStringLiteral("min"), INT_MIN);
     ini.WriteInteger(QStringLiteral("S"), QStringLiteral("zero"), 0);
@@ -320,7 +320,7 @@ void TestIniFile::readLimit()
     QFETCH(QByteArray, stored);
     QFETCH(QString, expected);
     writeBytes(path(), "[S]\r\nk=" + stored + "\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
 }
 
@@ -338,7 +338,7 @@ void TestIniFile::quotesKept_data()
 void TestIniFile::quotesKept()
 {
     QFETCH(QString, value);
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), value);
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
     QCOMPARE(readBytes(path()), "[S]\r\nk=" + value.toUtf8() + "\r\n");
@@ -362,13 +362,13 @@ void TestIniFile::blanksTrimmed()
     QFETCH(QByteArray, line);
     QFETCH(QString, expected);
     writeBytes(path(), "[S]\r\n" + line + "\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
 }
 
 void TestIniFile::emptyValueIsNotDefault()
 {
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString());
     QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=\r\n"));
     const QString v = ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def"));
@@ -377,22 +377,22 @@ void TestIniFile::emptyValueIsNotDefault()
 
 void TestIniFile::missingGivesDefault()
 {
-    TIniFile missingFile(path(QStringLiteral("none.ini")));
+    IniStore missingFile(path(QStringLiteral("none.ini")));
     QCOMPARE(missingFile.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
-    TIniFile missingFolder(path(QStringLiteral("no/such/folder.ini")));
+    IniStore missingFolder(path(QStringLiteral("no/such/folder.ini")));
     QCOMPARE(missingFolder.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 7), 7);
     QVERIFY(missingFolder.ReadSection(QStringLiteral("S")).isEmpty());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.ini"))));
 
     writeBytes(path(), "[S]\r\nk=1\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("T"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("d")), QStringLiteral("d"));
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QString(), QStringLiteral("d")), QStringLiteral("d"));
 
     // A folder where the file should be reads as a missing file.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dir.ini")));
-    TIniFile folder(path(QStringLiteral("dir.ini")));
+    IniStore folder(path(QStringLiteral("dir.ini")));
     QCOMPARE(folder.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
 }
 
@@ -418,7 +418,7 @@ void TestIniFile::namesIgnoreCase()
     QFETCH(QString, section);
     QFETCH(QString, key);
     writeBytes(path(), file);
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(section, key, QStringLiteral("def")), QStringLiteral("v"));
     QVERIFY(ini.SectionExists(section));
     ini.WriteString(section, key, QStringLiteral("w"));
@@ -429,7 +429,7 @@ void TestIniFile::namesIgnoreCase()
 void TestIniFile::firstOccurrenceWins()
 {
     writeBytes(path(), "[A]\r\nk=1\r\nk=2\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
     QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("j"), QString()), QStringLiteral("5"));
     QCOMPARE(ini.ReadSection(QStringLiteral("A")), QStringList({QStringLiteral("k"), QStringLiteral("j")}));
@@ -441,7 +441,7 @@ void TestIniFile::firstOccurrenceWins()
 void TestIniFile::nulCutsValue()
 {
     writeBytes(path(), raw("[S]\r\nk=ab\0cd\r\nj= x \0\r\n"));
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("ab"));
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("j"), QString()), QStringLiteral("x"));
 }
@@ -470,7 +470,7 @@ void TestIniFile::sectionExists()
     QFETCH(QByteArray, file);
     QFETCH(bool, exists);
     writeBytes(path(), file);
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.SectionExists(QStringLiteral("S")), exists);
     QCOMPARE(!ini.ReadSection(QStringLiteral("S")).isEmpty(), exists);
 }
@@ -478,7 +478,7 @@ void TestIniFile::sectionExists()
 void TestIniFile::readSection()
 {
     writeBytes(path(), "x=0\r\n[S]\r\nb=1\r\n; c=2\r\n a = 3\r\nB=4\r\nno equals\r\n=5\r\n[T]\r\nt=1\r\n[s]\r\nz=9\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadSection(QStringLiteral("S")), QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("z")}));
     QCOMPARE(ini.ReadSection(QStringLiteral("T")), QStringList{QStringLiteral("t")});
     QVERIFY(ini.ReadSection(QStringLiteral("missing")).isEmpty());
@@ -491,7 +491,7 @@ void TestIniFile::readSectionBufferLimit()
     for (int i = 0; i < 2000; ++i)
         file += "key" + QByteArray::number(100000 + i) + "=1\r\n";
     writeBytes(path(), file);
-    TIniFile ini(path());
+    IniStore ini(path());
     const QStringList names = ini.ReadSection(QStringLiteral("S"));
     QCOMPARE(names.size(), (16384 - 1) / 10);
     QCOMPARE(names.first(), QStringLiteral("key100000"));
@@ -504,24 +504,24 @@ void TestIniFile::eraseMissingSection()
     writeBytes(path(), file);
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.EraseSection(QStringLiteral("C"));
     struct stat after;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
     QCOMPARE(readBytes(path()), file);
     QCOMPARE(after.st_ino, before.st_ino); // not even rewritten
 
-    TIniFile missingFile(path(QStringLiteral("none.ini")));
+    IniStore missingFile(path(QStringLiteral("none.ini")));
     missingFile.EraseSection(QStringLiteral("A"));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.ini"))));
-    TIniFile missingFolder(path(QStringLiteral("no/such.ini")));
+    IniStore missingFolder(path(QStringLiteral("no/such.ini")));
     missingFolder.EraseSection(QStringLiteral("A"));
 }
 
 void TestIniFile::eraseSection()
 {
     writeBytes(path(), "top\r\n[A]\r\nk=1\r\n; about A\r\n\r\n[B]\nj=2\n[a]\r\nm=3\r\n[C]\rc=1\r");
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.EraseSection(QStringLiteral("A"));
     QCOMPARE(readBytes(path()), QByteArray("top\r\n[B]\nj=2\n[C]\rc=1\r"));
     QVERIFY(!ini.SectionExists(QStringLiteral("A")));
@@ -538,7 +538,7 @@ void TestIniFile::writeCreatesFile()
 {
     QVERIFY(!QFileInfo::exists(path()));
     {
-        TIniFile ini(path());
+        IniStore ini(path());
         QVERIFY(!QFileInfo::exists(path())); // creating the store touches nothing
         ini.WriteString(QStringLiteral("Sekcja"), QStringLiteral("Klucz"), QStringLiteral("wartość"));
     }
@@ -548,7 +548,7 @@ void TestIniFile::writeCreatesFile()
 void TestIniFile::writeReplacesInPlace()
 {
     writeBytes(path(), "[A]\nk = old \nj=1\n[B]\r\nk=2\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("a"), QStringLiteral("K"), QStringLiteral("new"));
     QCOMPARE(readBytes(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=2\r\n"));
     ini.WriteString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3"));
@@ -558,7 +558,7 @@ void TestIniFile::writeReplacesInPlace()
 void TestIniFile::writeAddsKeyAtEndOfSection()
 {
     writeBytes(path(), "[A]\r\nk=1\r\n; comment\r\n\r\n[B]\r\nj=2");
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("x"));
     QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2"));
     ini.WriteString(QStringLiteral("B"), QStringLiteral("m"), QStringLiteral("y"));
@@ -590,7 +590,7 @@ void TestIniFile::writeAddsSectionAtEnd()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     writeBytes(path(), before);
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("N"), QStringLiteral("k"), QStringLiteral("v"));
     QCOMPARE(readBytes(path()), after);
 }
@@ -630,14 +630,14 @@ void TestIniFile::writeKeepsOtherLines()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     writeBytes(path(), before);
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
     QCOMPARE(readBytes(path()), after);
 }
 
 void TestIniFile::writeValueIsOneLine()
 {
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("first\r\nsecond"));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("a\nb"));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
@@ -662,14 +662,14 @@ void TestIniFile::writeRejectsUnreadableNames()
 {
     QFETCH(QString, section);
     QFETCH(QString, key);
-    TIniFile ini(path());
-    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteString(section, key, QStringLiteral("v")));
+    IniStore ini(path());
+    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.WriteString(section, key, QStringLiteral("v")));
     QVERIFY(!QFileInfo::exists(path()));
 }
 
 void TestIniFile::writeLeavesNoTemporaryFile()
 {
-    TIniFile ini(path());
+    IniStore ini(path());
     for (int i = 0; i < 5; ++i)
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
     ini.EraseSection(QStringLiteral("S"));
@@ -681,7 +681,7 @@ void TestIniFile::writeKeepsPermissions()
 {
     writeBytes(path(), "[S]\r\nk=1\r\n");
     QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
     QCOMPARE(QFile::permissions(path()) & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
@@ -693,7 +693,7 @@ void TestIniFile::writeThroughSymlink()
     const QString target = path(QStringLiteral("real/target.ini"));
     writeBytes(target, "[S]\r\nk=1\r\n");
     QVERIFY(QFile::link(target, path(QStringLiteral("link.ini"))));
-    TIniFile ini(path(QStringLiteral("link.ini")));
+    IniStore ini(path(QStringLiteral("link.ini")));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
     QVERIFY(QFileInfo(path(QStringLiteral("link.ini"))).isSymLink());
     QCOMPARE(readBytes(target), QByteArray("[S]\r\nk=2\r\n"));
@@ -705,7 +705,7 @@ void TestIniFile::unchangedWriteTouchesNothing()
     writeBytes(path(), "[S]\r\nk=1\r\n");
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1"));
     struct stat after;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
@@ -734,7 +734,7 @@ void TestIniFile::leftoverTemporaryFile()
         QVERIFY(QFile::link(victim, temp));
     else
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".test.ini.tmp")));
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
     QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=2\r\n"));
     QCOMPARE(readBytes(victim), QByteArray("victim"));
@@ -765,7 +765,7 @@ void TestIniFile::refusedWrite()
     } else if (kind == u"folder") {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("test.ini")));
     } else {
-        TIniFile ini(file);
+        IniStore ini(file);
         ini.WriteString(QStringLiteral("S"), QStringLiteral("first"), QStringLiteral("1"));
         before = readBytes(file);
         if (kind == u"read-only") {
@@ -783,11 +783,11 @@ void TestIniFile::refusedWrite()
         }
     }
 
-    TIniFile ini(file);
+    IniStore ini(file);
     bool thrown = false;
     try {
         ini.WriteString(QStringLiteral("S"), QStringLiteral("second"), QStringLiteral("2"));
-    } catch (const EIniFileException& e) {
+    } catch (const IniStoreError& e) {
         thrown = true;
         QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + file);
         QCOMPARE(e.fileName(), file);
@@ -795,8 +795,8 @@ void TestIniFile::refusedWrite()
         QCOMPARE(QString::fromUtf8(base.what()), QStringLiteral("Unable to write to ") + file);
     }
     QVERIFY(thrown);
-    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteInteger(QStringLiteral("S"), QStringLiteral("n"), 1));
-    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteBool(QStringLiteral("S"), QStringLiteral("b"), true));
+    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.WriteInteger(QStringLiteral("S"), QStringLiteral("n"), 1));
+    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.WriteBool(QStringLiteral("S"), QStringLiteral("b"), true));
 
     if (kind == u"read-only folder")
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -808,7 +808,7 @@ void TestIniFile::refusedWrite()
         QCOMPARE(readBytes(file), before);
         QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("first"), QString()), QStringLiteral("1"));
         if (kind == u"read-only")
-            QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.EraseSection(QStringLiteral("S")));
+            QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.EraseSection(QStringLiteral("S")));
     }
     if (kind == u"missing folder")
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing")))); // the store never creates a folder
@@ -822,12 +822,12 @@ void TestIniFile::refusedWrite()
 void TestIniFile::diskFull()
 {
     // A file size limit makes the temporary file's write fail as a full disk would.
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("Data"), QStringLiteral("small"), QStringLiteral("kept"));
     const QByteArray before = readBytes(path());
 
     QProcess writer;
-    writer.start(QStringLiteral(INIFILE_WRITER),
+    writer.start(QStringLiteral(INISTORE_WRITER),
                  {QStringLiteral("limit"), path(), QStringLiteral("4096"), QStringLiteral("100000")});
     QVERIFY(writer.waitForFinished(30000));
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
@@ -847,7 +847,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     constexpr int Size = 20000; // a file of about 400 kB: each write takes a while
     constexpr int Rounds = 40;
     {
-        TIniFile ini(path());
+        IniStore ini(path());
         for (int k = 0; k < Keys; ++k)
             ini.WriteString(QStringLiteral("Data"), QStringLiteral("k%1").arg(k),
                             QStringLiteral("0:%1:0").arg(QString(Size, u'x')));
@@ -876,7 +876,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     int roundsWithProgress = 0;
     for (int round = 0; round < Rounds; ++round) {
         QProcess writer;
-        writer.start(QStringLiteral(INIFILE_WRITER), {QStringLiteral("loop"), path(), QString::number(Keys),
+        writer.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("loop"), path(), QString::number(Keys),
                                                       QString::number(Size), QString::number(highest + 1)});
         QVERIFY(writer.waitForStarted());
         QVERIFY(writer.waitForReadyRead(10000)); // "ready": the loop starts now
@@ -887,7 +887,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
         verifyIntact(round);
         if (QTest::currentTestFailed())
             return;
-        TIniFile ini(path());
+        IniStore ini(path());
         const qint64 before = highest;
         for (int k = 0; k < Keys; ++k) {
             const QString v = ini.ReadString(QStringLiteral("Data"), QStringLiteral("k%1").arg(k), QString());
@@ -908,13 +908,13 @@ void TestIniFile::concurrentWritersLoseNothing()
     constexpr int Count = 150;
     QProcess a;
     QProcess b;
-    a.start(QStringLiteral(INIFILE_WRITER), {QStringLiteral("keys"), path(), QStringLiteral("a"), QString::number(Count)});
-    b.start(QStringLiteral(INIFILE_WRITER), {QStringLiteral("keys"), path(), QStringLiteral("b"), QString::number(Count)});
+    a.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("keys"), path(), QStringLiteral("a"), QString::number(Count)});
+    b.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("keys"), path(), QStringLiteral("b"), QString::number(Count)});
     QVERIFY(a.waitForFinished(60000));
     QVERIFY(b.waitForFinished(60000));
     QCOMPARE(a.exitCode(), 0);
     QCOMPARE(b.exitCode(), 0);
-    TIniFile ini(path());
+    IniStore ini(path());
     const QStringList names = ini.ReadSection(QStringLiteral("Data"));
     QCOMPARE(names.size(), 2 * Count);
     for (int i = 0; i < Count; ++i) {
@@ -933,7 +933,7 @@ void TestIniFile::stuckLockDelaysButDoesNotBlock()
     QCOMPARE(::flock(dirFd, LOCK_EX), 0);
     QElapsedTimer timer;
     timer.start();
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
     const qint64 waited = timer.elapsed();
     ::close(dirFd);
@@ -965,7 +965,7 @@ void TestIniFile::windows1250Values()
     QFETCH(QByteArray, stored);
     QFETCH(QString, expected);
     writeBytes(path(), "[S]\r\nk=" + stored + "\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), expected);
     QCOMPARE(DecodeIniBytes(stored), expected);
 }
@@ -973,14 +973,14 @@ void TestIniFile::windows1250Values()
 void TestIniFile::windows1250Names()
 {
     writeBytes(path(), "[Ustawienia \xAF]\r\n\xA3\xF3\x64\x9F=1\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadSection(QStringLiteral("Ustawienia Ż")), QStringList{QStringLiteral("Łódź")});
     QCOMPARE(ini.ReadInteger(QStringLiteral("Ustawienia Ż"), QStringLiteral("Łódź"), 0), 1);
 }
 
 void TestIniFile::writeKeepsUtf8()
 {
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("Żółw"), QStringLiteral("Gęś"), PolishText);
     QCOMPARE(readBytes(path()), "[" + QStringLiteral("Żółw").toUtf8() + "]\r\n" + QStringLiteral("Gęś").toUtf8()
                                     + "=" + PolishText.toUtf8() + "\r\n");
@@ -991,7 +991,7 @@ void TestIniFile::mixedEncodings()
 {
     // A Windows file into which the program writes: each value is decoded on its own.
     writeBytes(path(), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\n");
-    TIniFile ini(path());
+    IniStore ini(path());
     ini.WriteString(QStringLiteral("Tekst"), QStringLiteral("nowy"), PolishText);
     QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("stary"), QString()), PolishText);
     QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("nowy"), QString()), PolishText);
@@ -1032,7 +1032,7 @@ void TestIniFile::badInput()
     QFETCH(QByteArray, file);
     QFETCH(QString, expectedK);
     writeBytes(path(), file);
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expectedK);
     ini.ReadSection(QStringLiteral("S"));
     ini.SectionExists(QStringLiteral("S"));
@@ -1062,7 +1062,7 @@ void TestIniFile::hugeFile()
     }
     file += "[Last]\r\nk=end\r\n";
     writeBytes(path(), file);
-    TIniFile ini(path());
+    IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("Last"), QStringLiteral("k"), QString()), QStringLiteral("end"));
     QCOMPARE(ini.ReadString(QStringLiteral("Section7"), QStringLiteral("key999"), QString()),
              QStringLiteral("value number 999 of the section"));
@@ -1074,4 +1074,4 @@ void TestIniFile::hugeFile()
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
-#include "test_inifile.moc"
+#include "test_inistore.moc"

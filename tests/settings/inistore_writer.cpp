@@ -1,14 +1,14 @@
-// A helper process for test_inifile: writes an INI file through TIniFile until it is told to stop,
+// A helper process for test_inifile: writes an INI file through IniStore until it is told to stop,
 // is killed, or runs out of room.
 //
-//   inifile_writer loop <path> <keys> <size> <start>
+//   inistore_writer loop <path> <keys> <size> <start>
 //                                                 writes k<i % keys> = "<i>:<size filler chars>:<i>" for
 //                                                 i = start, start + 1, ... until killed
-//   inifile_writer keys <path> <prefix> <count>   writes <prefix><i> = <i> for i in [0, count)
-//   inifile_writer limit <path> <bytes> <size>    with files limited to <bytes> bytes, writes key "big" of
+//   inistore_writer keys <path> <prefix> <count>   writes <prefix><i> = <i> for i in [0, count)
+//   inistore_writer limit <path> <bytes> <size>    with files limited to <bytes> bytes, writes key "big" of
 //                                                 <size> characters; prints the error message; exit 0 when
-//                                                 the write failed with EIniFileException
-#include "settings/IniFile.h"
+//                                                 the write failed with IniStoreError
+#include "settings/IniStore.h"
 
 #include <QString>
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         return 2;
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
-    TIniFile ini(path);
+    IniStore ini(path);
     if (mode == u"loop") {
         const int keys = std::atoi(argv[3]);
         const int size = std::atoi(argv[4]);
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
             return 3;
         try {
             ini.WriteString(QStringLiteral("Data"), QStringLiteral("big"), QString(std::atoi(argv[4]), u'b'));
-        } catch (const EIniFileException& e) {
+        } catch (const IniStoreError& e) {
             std::puts(e.message().toUtf8().constData());
             return 0;
         }

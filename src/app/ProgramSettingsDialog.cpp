@@ -1,8 +1,6 @@
-#include "TForm6.h"
+#include "app/ProgramSettingsDialog.h"
 
-TForm6* Form6 = nullptr;
-
-TForm6::TForm6(QWidget* owner) : QDialog(owner)
+ProgramSettingsDialog::ProgramSettingsDialog(QWidget* owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Ustawienia programu"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -54,4 +54,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_HighDensity.moc"
+#include "test_high_density.moc"

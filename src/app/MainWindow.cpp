@@ -1,0 +1,174 @@
+#include "app/MainWindow.h"
+
+#include "app/ProgramSettingsDialog.h"
+#include "countdown/Countdown.h"
+#include "countdown/EndOfCountdown.h"
+#include "notify/PowerAction.h"
+#include "platform/Application.h"
+#include "settings/SettingsFolder.h"
+#include "settings/TimerSettings.h"
+#include "ui/AboutWindow.h"
+#include "ui/MainFrame.h"
+#include "ui/WindowFrame.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+
+MainWindow::MainWindow(Application& app, const Services& services, QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_app(app), m_services(services)
+{
+    m_ui->setupUi(this);
+    QIcon icon(QStringLiteral(":/images/odliczak.png"));
+    icon.addFile(QStringLiteral(":/images/odliczak@2x.png"));
+    setWindowIcon(icon);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(496, 363);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    wireSubsystems();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::wireSubsystems()
+{
+    Ui::MainWindow& ui = *m_ui;
+    m_frame = new MainFrame({ui.titleBar, ui.titleStripImage, ui.titleLabel, ui.settingsImage, ui.aboutImage,
+                             ui.hideImage, ui.quitImage, ui.statusBar},
+                            m_app, this);
+    m_countdown = new Countdown({ui.hoursEdit, ui.hoursSpin, ui.minutesEdit, ui.minutesSpin, ui.secondsEdit,
+                                 ui.secondsSpin, ui.targetDatePicker, ui.targetTimePicker, ui.startStopButton,
+                                 ui.resetButton, ui.statusBar, m_frame->trayIcon()},
+                                m_app, m_services.clock, this);
+    m_endOfCountdown = new EndOfCountdown({ui.quitAtEndCheck, ui.statusBar, m_frame->trayIcon(), m_frame->hideAction()},
+                                          m_app, *m_countdown, this);
+    m_powerAction = new PowerAction({ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio,
+                                     ui.restartRadio},
+                                    this);
+
+    m_countdown->setOnReachedZero([this] { m_endOfCountdown->finishCountdown(); });
+    m_app.bind(m_frame, &MainFrame::hideTriggered, this, &MainWindow::onHideTriggered);
+    connect(m_frame, &MainFrame::quitTriggered, this, &QWidget::close);
+    m_app.bind(m_frame, &MainFrame::aboutImageClicked, this, &MainWindow::onAboutImageClicked);
+    m_app.bind(m_frame, &MainFrame::settingsImageClicked, this, &MainWindow::onSettingsImageClicked);
+}
+
+void MainWindow::runStartUpSequence()
+{
+    m_settingsDir = prepareSettingsFolder();
+    copyButtonGlyphs();
+    applyWindowShape();
+    m_frame->setDragOrigin(pos());
+    m_countdown->initCountdownState();
+    m_powerAction->setLogOffCaption();
+    m_countdown->initTargetPickers();
+    if (loadNotificationSettings() && checkForUpdate(1))
+        m_app.terminate();
+}
+
+void MainWindow::copyButtonGlyphs()
+{
+    m_ui->previewSoundFileButton->setGlyph(m_ui->previewAlertButton->glyph());
+    m_ui->chooseProgramButton->setGlyph(m_ui->chooseSoundFileButton->glyph());
+    m_ui->choosePictureButton->setGlyph(m_ui->chooseSoundFileButton->glyph());
+}
+
+void MainWindow::applyWindowShape() { setMask(windowRegion(size())); }
+
+bool MainWindow::loadNotificationSettings()
+{
+    const StartUpSettings settings = loadStartUpSettings(m_settingsDir);
+    // The stored choices themselves are restored together with the controls they belong to.
+    if (settings.rememberNotifications)
+        m_saveNotificationOnClose = true;
+    return settings.checkForUpdate;
+}
+
+void MainWindow::saveNotificationSettings()
+{
+    // Written together with the restoring of the stored choices; until then the section stays as it is.
+}
+
+bool MainWindow::checkForUpdate(int)
+{
+    // No updater is consulted yet: the program never asks to end here.
+    return false;
+}
+
+void MainWindow::onHideTriggered()
+{
+    if (m_frame->hideAction()->isChecked()) {
+        m_app.minimize();
+        m_app.hideTaskbarEntry();
+    } else {
+        m_app.restore();
+        m_app.showTaskbarEntry();
+        m_app.bringToFront();
+    }
+}
+
+void MainWindow::onAboutImageClicked()
+{
+    AboutWindow about(this, m_services.desktop);
+    about.exec();
+}
+
+void MainWindow::onSettingsImageClicked()
+{
+    ProgramSettingsDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_app.changingWindowState())
+        m_app.guard([this] { m_app.showTaskbarEntry(); });
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && !m_app.changingWindowState())
+        m_app.guard([this] { m_app.hideTaskbarEntry(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The close hook never vetoes; the loop ends once the running handler has returned.
+    m_app.guard([this] {
+        if (m_saveNotificationOnClose)
+            saveNotificationSettings();
+    });
+    event->accept();
+    m_app.terminate();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_app.changingWindowState())
+        return;
+    const auto previous = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    m_app.guard([this, previous] { onWindowStateChanged(previous); });
+}
+
+// The window manager minimised, restored or maximised the window: keep the taskbar entry in step.
+void MainWindow::onWindowStateChanged(Qt::WindowStates previous)
+{
+    if (windowState() & Qt::WindowMinimized) {
+        m_app.noteMinimizedBySystem();
+        m_app.hideTaskbarEntry();
+    } else if (previous & Qt::WindowMinimized || windowState() & Qt::WindowMaximized) {
+        if (windowState() & Qt::WindowMaximized)
+            setWindowState(windowState() & ~Qt::WindowMaximized); // the size is fixed
+        m_app.noteRestoredBySystem();
+        m_app.showTaskbarEntry();
+    }
+}

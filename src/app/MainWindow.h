@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class Application;
+class Countdown;
+class EndOfCountdown;
+class MainFrame;
+class PowerAction;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The main window: a borderless window of fixed size with its own title bar, the countdown page and the
+// notification page. It builds one object per subsystem, gives each the controls it drives, wires them
+// to each other in one place, and keeps the window's own life: start-up, hiding, closing.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(Application& app, const Services& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up steps, run once right after construction; an error ends them where it happens.
+    void runStartUpSequence();
+
+    const QString& settingsDir() const { return m_settingsDir; }
+    bool saveNotificationOnClose() const { return m_saveNotificationOnClose; }
+
+    MainFrame& frame() const { return *m_frame; }
+    Countdown& countdown() const { return *m_countdown; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void wireSubsystems();
+    void copyButtonGlyphs();
+    void applyWindowShape();
+    bool loadNotificationSettings();
+    void saveNotificationSettings();
+    bool checkForUpdate(int mode);
+
+    void onHideTriggered();
+    void onAboutImageClicked();
+    void onSettingsImageClicked();
+    void onWindowStateChanged(Qt::WindowStates previous);
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    Application& m_app;
+    Services m_services;
+    QString m_settingsDir;
+    bool m_saveNotificationOnClose = false;
+
+    MainFrame* m_frame = nullptr;
+    Countdown* m_countdown = nullptr;
+    EndOfCountdown* m_endOfCountdown = nullptr;
+    PowerAction* m_powerAction = nullptr;
+};

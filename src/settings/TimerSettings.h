@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The file of the program's switches and remembered choices, in the settings folder.
+inline constexpr const char* TimerSettingsFile = "timer.ini";
+
+// What start-up reads from timer.ini.
+struct StartUpSettings {
+    // "Ustawienia"/"Wersja": check for a new version at start-up (on when missing).
+    bool checkForUpdate = true;
+    // The section "Powiadomienie" has keys: the notification choices are remembered at closing.
+    bool rememberNotifications = false;
+};
+
+StartUpSettings loadStartUpSettings(const QString& settingsDir);

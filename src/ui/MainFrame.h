@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class Application;
+class QAction;
+class QLabel;
+class QMenu;
+class QPainter;
+class StatusBar;
+class TitleImage;
+class TrayIcon;
+
+// The main window's frame: the own title bar (dragging, the four icons), the status bar's panels and the
+// tray icon with its menu. What the icons and menu items do to the window is the main window's business.
+class MainFrame : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        QWidget* titleBar;
+        TitleImage* titleStripImage;
+        QLabel* titleLabel;
+        TitleImage* settingsImage;
+        TitleImage* aboutImage;
+        TitleImage* hideImage;
+        TitleImage* quitImage;
+        StatusBar* statusBar;
+    };
+
+    // `window` is the main window: the one the title bar drags and the tray icon stands for.
+    MainFrame(const Controls& controls, Application& app, QWidget* window);
+
+    TrayIcon* trayIcon() const { return m_trayIcon; }
+    QMenu* trayMenu() const { return m_trayMenu; }
+    // "Ukryj": ticked while the program is hidden. Its tick toggles itself when it is triggered.
+    QAction* hideAction() const { return m_hideAction; }
+    QAction* quitAction() const { return m_quitAction; }
+
+    QPoint dragOrigin() const { return {m_dragOriginX, m_dragOriginY}; }
+    void setDragOrigin(QPoint origin);
+
+    void onTitleBarPressed(Qt::MouseButtons buttons, int x, int y);
+    void onTitleBarDragged(Qt::MouseButtons buttons, int x, int y);
+
+signals:
+    // "Ukryj" was triggered (from the menu, the tray icon or the hide icon); its tick is already toggled.
+    void hideTriggered();
+    // "Zamknij" or the close icon.
+    void quitTriggered();
+    void aboutImageClicked();
+    void settingsImageClicked();
+
+private:
+    void onTrayIconClicked();
+    void onHideImageClicked();
+    void paintStatusPanel(QPainter& canvas, int panel, const QRect& rect);
+
+    Controls m_controls;
+    Application& m_app;
+    QWidget* m_window;
+    TrayIcon* m_trayIcon;
+    QMenu* m_trayMenu;
+    QAction* m_hideAction;
+    QAction* m_quitAction;
+    int m_dragOriginX = 0;
+    int m_dragOriginY = 0;
+};

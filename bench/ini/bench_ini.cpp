@@ -20,15 +20,15 @@ QByteArray makeFile(qsizetype size)
     for (int s = 0; text.size() < size; ++s) {
         text += "\r\n[Sekcja" + QByteArray::number(s) + "]\r\n";
         for (int k = 0; k < 100 && text.size() < size; ++k)
-            text += "Klucz" + QByteArray::number(k) + "=wartosc numer " + QByteArray::number(k) + ", \"z cudzyslowem\"\r\n";
+            text += "Klucz" + QByteArray::number(k) + "=wartosc numer " + QByteArray::number(k)
+                    + ", \"z cudzyslowem\"\r\n";
     }
     text += "\r\n[Powiadomienia]\r\nDzwiek=1\r\nPlikDzwieku=/home/u/Muzyka/alarm.mp3\r\nObraz=0\r\nTekst=1\r\n";
     return text;
 }
 
 // Seconds per call of op, repeated for at least minSeconds and minRuns runs.
-template <typename Op>
-double perOperation(Op&& op, double minSeconds = 0.5, int minRuns = 5)
+template <typename Op> double perOperation(Op&& op, double minSeconds = 0.5, int minRuns = 5)
 {
     using Clock = std::chrono::steady_clock;
     int runs = 0;
@@ -97,7 +97,8 @@ int main()
             sink = sink + ini.ReadString(QStringLiteral("Powiadomienia"), QStringLiteral("Tekst"), QString()).size();
         });
         const double write = perOperation([&](int run) {
-            ini.WriteString(QStringLiteral("Powiadomienia"), QStringLiteral("Obraz"), run % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+            ini.WriteString(QStringLiteral("Powiadomienia"), QStringLiteral("Obraz"),
+                            run % 2 ? QStringLiteral("1") : QStringLiteral("0"));
         });
         results.append({text.size(), read, write});
         std::printf("%-8s %10s %16s %16s\n", c.name, qPrintable(formatSize(text.size())), qPrintable(formatTime(read)),
@@ -111,7 +112,8 @@ int main()
     const double writeRatio = mb10.write / mb1.write;
     std::printf("10 MB / 1 MB: size x%.1f, read x%.1f, write x%.1f (linear: about x%.0f)\n", sizeRatio, readRatio,
                 writeRatio, sizeRatio);
-    std::printf("per MB at 10 MB: read %s, write %s\n", qPrintable(formatTime(mb10.read * 1024 * 1024 / double(mb10.size))),
+    std::printf("per MB at 10 MB: read %s, write %s\n",
+                qPrintable(formatTime(mb10.read * 1024 * 1024 / double(mb10.size))),
                 qPrintable(formatTime(mb10.write * 1024 * 1024 / double(mb10.size))));
     const bool linear = readRatio < 3 * sizeRatio && writeRatio < 3 * sizeRatio;
     std::printf("growth: %s\n", linear ? "linear" : "WORSE THAN LINEAR");

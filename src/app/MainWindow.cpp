@@ -48,9 +48,8 @@ void MainWindow::wireSubsystems()
                                 m_app, m_services.clock, this);
     m_endOfCountdown = new EndOfCountdown({ui.quitAtEndCheck, ui.statusBar, m_frame->trayIcon(), m_frame->hideAction()},
                                           m_app, *m_countdown, this);
-    m_powerAction = new PowerAction({ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio,
-                                     ui.restartRadio},
-                                    this);
+    m_powerAction = new PowerAction(
+        {ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio, ui.restartRadio}, this);
 
     m_countdown->setOnReachedZero([this] { m_endOfCountdown->finishCountdown(); });
     m_app.bind(m_frame, &MainFrame::hideTriggered, this, &MainWindow::onHideTriggered);

@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<MainWindow> window;
     app.guard([&] {
         app.setTitle(QStringLiteral("Timer"));
-        window = std::make_unique<MainWindow>(app, Services{clock, dialogs, desktop});
+        window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop});
         app.guard([&] { window->runStartUpSequence(); });
         app.setMainForm(window.get());
         window->show();

@@ -23,9 +23,9 @@ const QString IdleTitle = QStringLiteral("Odliczak");
 Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, QObject* parent)
     : QObject(parent), m_controls(controls), m_app(app), m_clock(clock), m_tickTimer(new QTimer(this))
 {
-    for (auto [spin, edit, max] : {std::tuple{controls.hoursSpin, controls.hoursEdit, 1000},
-                                   std::tuple{controls.minutesSpin, controls.minutesEdit, 59},
-                                   std::tuple{controls.secondsSpin, controls.secondsEdit, 59}}) {
+    for (auto [spin, edit, max] : {std::tuple {controls.hoursSpin, controls.hoursEdit, 1000},
+                                   std::tuple {controls.minutesSpin, controls.minutesEdit, 59},
+                                   std::tuple {controls.secondsSpin, controls.secondsEdit, 59}}) {
         spin->setBuddy(edit);
         spin->setRange(0, max);
         spin->setIncrement(1);
@@ -79,9 +79,9 @@ void Countdown::recalculateCountdown()
         m_minutes = t.minutes;
         m_seconds = t.seconds;
     }
-    for (auto [edit, spin, value] : {std::tuple{m_controls.hoursEdit, m_controls.hoursSpin, m_hours},
-                                     std::tuple{m_controls.minutesEdit, m_controls.minutesSpin, m_minutes},
-                                     std::tuple{m_controls.secondsEdit, m_controls.secondsSpin, m_seconds}}) {
+    for (auto [edit, spin, value] : {std::tuple {m_controls.hoursEdit, m_controls.hoursSpin, m_hours},
+                                     std::tuple {m_controls.minutesEdit, m_controls.minutesSpin, m_minutes},
+                                     std::tuple {m_controls.secondsEdit, m_controls.secondsSpin, m_seconds}}) {
         edit->setText(QString::number(value));
         spin->setPosition(value);
     }
@@ -163,7 +163,7 @@ void Countdown::onTick()
     if (!m_running)
         return;
     recalculateCountdown();
-    RemainingTime t{m_hours, m_minutes, m_seconds};
+    RemainingTime t {m_hours, m_minutes, m_seconds};
     const QString text = remainingText(t);
     m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ") + text);
     setRemainingTexts(text);

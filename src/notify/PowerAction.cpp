@@ -4,6 +4,6 @@
 
 #include <QRadioButton>
 
-PowerAction::PowerAction(const Controls& controls, QObject* parent) : QObject(parent), m_controls(controls) {}
+PowerAction::PowerAction(const Controls& controls, QObject* parent) : QObject(parent), m_controls(controls) { }
 
 void PowerAction::setLogOffCaption() { m_controls.logOffRadio->setText(QStringLiteral("Wyloguj: ") + loginName()); }

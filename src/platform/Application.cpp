@@ -18,7 +18,7 @@ private:
     Application& m_app;
 };
 
-Application::Application(IDialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) {}
+Application::Application(IDialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) { }
 
 void Application::setTitle(const QString& title)
 {

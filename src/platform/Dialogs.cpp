@@ -18,9 +18,13 @@ IDialogs::Button QtDialogs::messageBox(QWidget* parent, const QString& text, con
         standard |= QMessageBox::No;
     QMessageBox box(icons[static_cast<int>(icon)], caption, text, standard, parent);
     switch (box.exec()) {
-    case QMessageBox::Cancel: return Cancel;
-    case QMessageBox::Yes: return Yes;
-    case QMessageBox::No: return No;
-    default: return Ok;
+    case QMessageBox::Cancel:
+        return Cancel;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Ok;
     }
 }

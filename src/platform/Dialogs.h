@@ -12,12 +12,11 @@ public:
 
     virtual ~IDialogs() = default;
     // Modal message box; returns the button pressed.
-    virtual Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
-                              int buttons = Ok) = 0;
+    virtual Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, int buttons = Ok)
+        = 0;
 };
 
 class QtDialogs final : public IDialogs {
 public:
-    Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
-                      int buttons) override;
+    Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, int buttons) override;
 };

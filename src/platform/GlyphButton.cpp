@@ -44,7 +44,7 @@ QPixmap loadPicture(const QString& path)
     return QPixmap(path);
 }
 
-GlyphButton::GlyphButton(QWidget* parent) : QPushButton(parent) {}
+GlyphButton::GlyphButton(QWidget* parent) : QPushButton(parent) { }
 
 void GlyphButton::setGlyph(const QPixmap& strip)
 {

@@ -15,8 +15,8 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (auto [button, arrow, which] : {std::tuple{&m_up, Qt::UpArrow, Button::Up},
-                                        std::tuple{&m_down, Qt::DownArrow, Button::Down}}) {
+    for (auto [button, arrow, which] :
+         {std::tuple {&m_up, Qt::UpArrow, Button::Up}, std::tuple {&m_down, Qt::DownArrow, Button::Down}}) {
         *button = new QToolButton(this);
         (*button)->setArrowType(arrow);
         (*button)->setAutoRepeat(true);
@@ -66,7 +66,7 @@ void UpDown::writeBuddy(int value)
     if (!m_buddy)
         return;
     QLocale locale;
-    locale.setNumberOptions(m_thousands ? QLocale::NumberOptions{} : QLocale::OmitGroupSeparator);
+    locale.setNumberOptions(m_thousands ? QLocale::NumberOptions {} : QLocale::OmitGroupSeparator);
     m_buddy->setText(locale.toString(value));
 }
 

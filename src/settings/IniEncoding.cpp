@@ -9,7 +9,7 @@ namespace {
 // The 128 upper characters of Windows-1250, asked once from glibc's iconv (the code page is a
 // single-byte one, so a table of its characters is the whole conversion).
 struct Windows1250Table {
-    std::array<char16_t, 128> upper{};
+    std::array<char16_t, 128> upper {};
 
     Windows1250Table()
     {

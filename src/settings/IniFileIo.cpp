@@ -52,7 +52,9 @@ bool lockFolder(int dirFd)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        const struct timespec step { 0, 10 * 1000 * 1000 };
+        const struct timespec step {
+            0, 10 * 1000 * 1000
+        };
         ::nanosleep(&step, nullptr);
     }
     return false;
@@ -105,7 +107,7 @@ bool ModifyFile(const QString& path, const Edit& edit)
 
     // The current content.
     QByteArray current;
-    struct stat st {};
+    struct stat st { };
     bool exists = false;
     {
         FileDescriptor fd(::openat(dirFd.get(), name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -142,7 +144,7 @@ bool ModifyFile(const QString& path, const Edit& edit)
     if (!tempFd.valid()) {
         for (int attempt = 0; attempt < 100 && !tempFd.valid(); ++attempt) {
             tempName = '.' + name + ".tmp-" + QByteArray::number(::getpid()) + '-'
-                + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+                       + QByteArray::number(QRandomGenerator::global()->generate(), 16);
             tempFd.reset(::openat(dirFd.get(), tempName.constData(), flags | O_EXCL, 0666));
             if (!tempFd.valid() && errno != EEXIST)
                 break;

@@ -4,19 +4,15 @@
 #include "settings/IniText.h"
 
 IniStoreError::IniStoreError(const QString& fileName)
-    : Exception(QStringLiteral("Unable to write to %1").arg(fileName))
-    , m_fileName(fileName)
+    : Exception(QStringLiteral("Unable to write to %1").arg(fileName)), m_fileName(fileName)
 {
 }
 
-IniStore::IniStore(const QString& fileName) : m_fileName(fileName) {}
+IniStore::IniStore(const QString& fileName) : m_fileName(fileName) { }
 
 IniStore::~IniStore() = default;
 
-QByteArray IniStore::content() const
-{
-    return IniFileIo::ReadFile(m_fileName).value_or(QByteArray());
-}
+QByteArray IniStore::content() const { return IniFileIo::ReadFile(m_fileName).value_or(QByteArray()); }
 
 QString IniStore::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
@@ -58,21 +54,14 @@ void IniStore::WriteBool(const QString& section, const QString& ident, bool valu
     WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QStringList IniStore::ReadSection(const QString& section) const
-{
-    return IniText::SectionKeys(content(), section);
-}
+QStringList IniStore::ReadSection(const QString& section) const { return IniText::SectionKeys(content(), section); }
 
-bool IniStore::SectionExists(const QString& section) const
-{
-    return IniText::SectionExists(content(), section);
-}
+bool IniStore::SectionExists(const QString& section) const { return IniText::SectionExists(content(), section); }
 
 void IniStore::EraseSection(const QString& section)
 {
-    const bool ok = IniFileIo::ModifyFile(m_fileName, [&](const QByteArray& current) {
-        return IniText::EraseSection(current, section);
-    });
+    const bool ok = IniFileIo::ModifyFile(
+        m_fileName, [&](const QByteArray& current) { return IniText::EraseSection(current, section); });
     if (!ok)
         throw IniStoreError(m_fileName);
 }

@@ -10,10 +10,7 @@
 namespace IniText {
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 QStringView trimmedBlanks(QStringView v)
 {
@@ -41,10 +38,10 @@ QByteArrayView trimmed(QByteArrayView v)
 struct Line {
     enum Kind { Other, Header, Key };
     qsizetype begin = 0; // first byte of the line
-    qsizetype end = 0;   // end of its content (its line end excluded)
-    qsizetype next = 0;  // first byte of the next line (end when the text ends without a line end)
+    qsizetype end = 0; // end of its content (its line end excluded)
+    qsizetype next = 0; // first byte of the next line (end when the text ends without a line end)
     Kind kind = Other;
-    QByteArrayView name;  // section name (Header) or key name (Key), trimmed
+    QByteArrayView name; // section name (Header) or key name (Key), trimmed
     QByteArrayView value; // value (Key), trimmed
 
     bool hasLineEnd() const { return next > end; }
@@ -54,7 +51,7 @@ struct Line {
 // that the whole text is searched once for each (a file with only CR line ends stays linear).
 class LineScanner {
 public:
-    explicit LineScanner(QByteArrayView text) : m_text(text) {}
+    explicit LineScanner(QByteArrayView text) : m_text(text) { }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
 
@@ -155,9 +152,7 @@ bool lastLineBlank(QByteArrayView text)
 // A name asked for by the program, ready to be compared with names in the file.
 class Wanted {
 public:
-    explicit Wanted(QStringView name)
-        : m_text(trimmedBlanks(name).toString())
-        , m_utf8(m_text.toUtf8())
+    explicit Wanted(QStringView name) : m_text(trimmedBlanks(name).toString()), m_utf8(m_text.toUtf8())
     {
         m_ascii = true;
         for (const char c : std::as_const(m_utf8)) {
@@ -211,8 +206,7 @@ private:
 
 // Walks the lines of a text, knowing whether each lies in a section of the wanted name. Key lines are
 // recognised only there (outside, a line is a header or an other line): no caller needs the others.
-template <typename Visitor>
-void forEachLine(QByteArrayView text, const Wanted& section, Visitor&& visit)
+template <typename Visitor> void forEachLine(QByteArrayView text, const Wanted& section, Visitor&& visit)
 {
     bool inWanted = false;
     LineScanner scanner(text);
@@ -240,10 +234,8 @@ QString valueText(QByteArrayView raw)
         qsizetype units = 0;
         qsizetype chars = 0;
         while (units < text.size() && chars < ReadLimit) {
-            units += (text[units].isHighSurrogate() && units + 1 < text.size()
-                      && text[units + 1].isLowSurrogate())
-                ? 2
-                : 1;
+            units += (text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate()) ? 2
+                                                                                                                    : 1;
             ++chars;
         }
         text.truncate(units);
@@ -302,10 +294,7 @@ QStringList SectionKeys(QByteArrayView text, QStringView section)
     return sectionKeys(text, section, std::numeric_limits<qsizetype>::max());
 }
 
-bool SectionExists(QByteArrayView text, QStringView section)
-{
-    return !sectionKeys(text, section, 1).isEmpty();
-}
+bool SectionExists(QByteArrayView text, QStringView section) { return !sectionKeys(text, section, 1).isEmpty(); }
 
 bool CanWrite(QStringView section, QStringView key)
 {
@@ -313,8 +302,8 @@ bool CanWrite(QStringView section, QStringView key)
         return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(0)) || !s.isValidUtf16();
     };
     const QStringView k = trimmedBlanks(key);
-    if (k.isEmpty() || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';')
-        || k.startsWith(u'#') || hasBreak(key))
+    if (k.isEmpty() || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';') || k.startsWith(u'#')
+        || hasBreak(key))
         return false;
     if (section.contains(u']') || hasBreak(section))
         return false;
@@ -339,9 +328,9 @@ QByteArray SetValue(QByteArrayView text, QStringView section, QStringView key, Q
     const Wanted wantedSection(section);
     const Wanted wantedKey(key);
 
-    std::optional<Line> replace;         // the key line to replace
-    std::optional<Line> insertAfter;     // last key line (or header) of the first section of that name
-    bool firstSectionDone = false;       // the first section of that name has ended
+    std::optional<Line> replace; // the key line to replace
+    std::optional<Line> insertAfter; // last key line (or header) of the first section of that name
+    bool firstSectionDone = false; // the first section of that name has ended
     forEachLine(text, wantedSection, [&](const Line& line, bool isKey, bool inWanted) {
         if (line.kind == Line::Header) {
             if (insertAfter)

@@ -170,7 +170,4 @@ SettingsFolderInputs currentSettingsFolderInputs()
     return inputs;
 }
 
-QString prepareSettingsFolder()
-{
-    return prepareSettingsFolder(currentSettingsFolderInputs());
-}
+QString prepareSettingsFolder() { return prepareSettingsFolder(currentSettingsFolderInputs()); }

@@ -8,8 +8,8 @@
 
 // The inputs of prepareSettingsFolder, given explicitly (tests) or read from the process (below).
 struct SettingsFolderInputs {
-    QString configHome;    // $XDG_CONFIG_HOME as set (empty when unset)
-    QString home;          // $HOME as set (empty when unset)
+    QString configHome; // $XDG_CONFIG_HOME as set (empty when unset)
+    QString home; // $HOME as set (empty when unset)
     QString executableDir; // the running executable's folder, with or without a trailing "/"
 };
 

@@ -42,7 +42,10 @@ QString addressWithoutScheme(const QString& address)
     return shown;
 }
 
-QUrl mailLink(const QString& address) { return QUrl(QStringLiteral("mailto:") + address + QStringLiteral("?subject=temacik")); }
+QUrl mailLink(const QString& address)
+{
+    return QUrl(QStringLiteral("mailto:") + address + QStringLiteral("?subject=temacik"));
+}
 
 AboutWindow::AboutWindow(QWidget* owner, IDesktop& desktop) : QDialog(owner), m_desktop(desktop)
 {
@@ -56,7 +59,8 @@ AboutWindow::AboutWindow(QWidget* owner, IDesktop& desktop) : QDialog(owner), m_
     legalNoticeLabel->setText(QStringLiteral(ODLICZAK_LEGAL_NOTICE));
 
     // Labels take the size of their text and sit centred on the window's middle.
-    for (QLabel* label : {headingLabel, authorCaptionLabel, authorNameLabel, mailLinkLabel, webLinkLabel, legalNoticeLabel, descriptionCaptionLabel}) {
+    for (QLabel* label : {headingLabel, authorCaptionLabel, authorNameLabel, mailLinkLabel, webLinkLabel,
+                          legalNoticeLabel, descriptionCaptionLabel}) {
         label->ensurePolished();
         label->resize(label->sizeHint());
         label->move(Middle - label->width() / 2, label->y());

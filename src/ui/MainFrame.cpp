@@ -43,12 +43,10 @@ MainFrame::MainFrame(const Controls& controls, Application& app, QWidget* window
     for (QWidget* part : {controls.titleBar, static_cast<QWidget*>(controls.titleStripImage),
                           static_cast<QWidget*>(controls.titleLabel)})
         relay->watch(part);
-    connect(relay, &MouseRelay::mouseDown, this, [this](Qt::MouseButtons held, int x, int y) {
-        m_app.guard([&] { onTitleBarPressed(held, x, y); });
-    });
-    connect(relay, &MouseRelay::mouseMove, this, [this](Qt::MouseButtons held, int x, int y) {
-        m_app.guard([&] { onTitleBarDragged(held, x, y); });
-    });
+    connect(relay, &MouseRelay::mouseDown, this,
+            [this](Qt::MouseButtons held, int x, int y) { m_app.guard([&] { onTitleBarPressed(held, x, y); }); });
+    connect(relay, &MouseRelay::mouseMove, this,
+            [this](Qt::MouseButtons held, int x, int y) { m_app.guard([&] { onTitleBarDragged(held, x, y); }); });
     connect(controls.statusBar, &StatusBar::drawPanel, this, [this](QPainter& canvas, int panel, const QRect& rect) {
         m_app.guard([&] { paintStatusPanel(canvas, panel, rect); });
     });

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-MouseRelay::MouseRelay(QObject* parent) : QObject(parent) {}
+MouseRelay::MouseRelay(QObject* parent) : QObject(parent) { }
 
 void MouseRelay::watch(QWidget* widget)
 {

@@ -11,7 +11,7 @@ constexpr int PanelWidth = 100;
 const QColor PanelColour(146, 0, 0);
 } // namespace
 
-StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {}
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) { }
 
 QString StatusBar::panelText(int index) const
 {

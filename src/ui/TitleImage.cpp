@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TitleImage::TitleImage(QWidget* parent) : QWidget(parent) {}
+TitleImage::TitleImage(QWidget* parent) : QWidget(parent) { }
 
 void TitleImage::setPixmap(const QPixmap& pixmap)
 {

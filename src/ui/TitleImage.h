@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // Picture of the title bar. Pixels of the bottom-left pixel's colour are not drawn (unless keying is off,
-// as for the shaded strip); the picture is drawn at its own size, or stretched over the whole control. A left press and release on it emits clicked().
+// as for the shaded strip); the picture is drawn at its own size, or stretched over the whole control. A left press and
+// release on it emits clicked().
 class TitleImage : public QWidget {
     Q_OBJECT
 public:

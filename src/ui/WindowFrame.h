@@ -22,7 +22,7 @@ QRegion windowRegion(QSize size);
 // that the pointer sits at the origin again. Other buttons neither move the window nor touch the origin.
 class TitleDrag {
 public:
-    explicit TitleDrag(QPoint origin = {}) : m_origin(origin) {}
+    explicit TitleDrag(QPoint origin = {}) : m_origin(origin) { }
 
     QPoint origin() const { return m_origin; }
     void setOrigin(QPoint origin) { m_origin = origin; }

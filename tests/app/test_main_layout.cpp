@@ -145,7 +145,8 @@ void MainLayoutTest::captionsFit()
             QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(name));
         } else if (auto* button = qobject_cast<QPushButton*>(control)) {
             // Glyph, its gap and the text, with the style's bevel on both sides.
-            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width() + 4 + 8;
+            const int needed
+                = button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width() + 4 + 8;
             QVERIFY2(needed <= button->width(), qPrintable(name));
         }
     }
@@ -160,15 +161,24 @@ void MainLayoutTest::fonts_data()
     QTest::addColumn<QColor>("colour");
     const QColor maroon(128, 0, 0);
     const QColor windowText = QPalette().color(QPalette::WindowText);
-    QTest::newRow("title") << "titleLabel" << "Liberation Sans" << 16 << true << QColor(Qt::white);
-    QTest::newRow("hours label") << "hoursLabel" << "DejaVu Sans" << 13 << false << maroon;
-    QTest::newRow("seconds label") << "secondsLabel" << "DejaVu Sans" << 13 << false << maroon;
-    QTest::newRow("hours edit") << "hoursEdit" << "DejaVu Sans" << 24 << true << maroon;
-    QTest::newRow("seconds edit") << "secondsEdit" << "DejaVu Sans" << 24 << true << maroon;
-    QTest::newRow("target label") << "targetLabel" << "DejaVu Sans" << 11 << false << QColor(Qt::black);
-    QTest::newRow("picker") << "targetDatePicker" << "Liberation Sans" << 11 << false << QPalette().color(QPalette::Text);
-    QTest::newRow("window font") << "quitAtEndCheck" << "Liberation Sans" << 11 << false << windowText;
-    QTest::newRow("reset button") << "resetButton" << "Liberation Sans" << 11 << false << QPalette().color(QPalette::ButtonText);
+    QTest::newRow("title") << "titleLabel"
+                           << "Liberation Sans" << 16 << true << QColor(Qt::white);
+    QTest::newRow("hours label") << "hoursLabel"
+                                 << "DejaVu Sans" << 13 << false << maroon;
+    QTest::newRow("seconds label") << "secondsLabel"
+                                   << "DejaVu Sans" << 13 << false << maroon;
+    QTest::newRow("hours edit") << "hoursEdit"
+                                << "DejaVu Sans" << 24 << true << maroon;
+    QTest::newRow("seconds edit") << "secondsEdit"
+                                  << "DejaVu Sans" << 24 << true << maroon;
+    QTest::newRow("target label") << "targetLabel"
+                                  << "DejaVu Sans" << 11 << false << QColor(Qt::black);
+    QTest::newRow("picker") << "targetDatePicker"
+                            << "Liberation Sans" << 11 << false << QPalette().color(QPalette::Text);
+    QTest::newRow("window font") << "quitAtEndCheck"
+                                 << "Liberation Sans" << 11 << false << windowText;
+    QTest::newRow("reset button") << "resetButton"
+                                  << "Liberation Sans" << 11 << false << QPalette().color(QPalette::ButtonText);
 }
 
 void MainLayoutTest::fonts()
@@ -195,7 +205,8 @@ void MainLayoutTest::titleBar()
     QStringList order;
     for (QObject* child : m_ui.titleBar->children())
         order << child->objectName();
-    QCOMPARE(order, QStringList({"titleStripImage", "titleLabel", "quitImage", "aboutImage", "hideImage", "settingsImage"}));
+    QCOMPARE(order,
+             QStringList({"titleStripImage", "titleLabel", "quitImage", "aboutImage", "hideImage", "settingsImage"}));
 
     QCOMPARE(m_ui.titleStripImage->geometry(), QRect(0, 0, 496, 22));
     QVERIFY(m_ui.titleStripImage->stretch());
@@ -235,7 +246,8 @@ void MainLayoutTest::initialStates()
     QVERIFY(m_ui.shutdownRadio->autoExclusive());
     m_ui.restartRadio->setChecked(true);
     QVERIFY(!m_ui.shutdownRadio->isChecked());
-    for (QCheckBox* box : {m_ui.powerActionCheck, m_ui.textMessageCheck, m_ui.soundCheck, m_ui.programCheck, m_ui.quitAtEndCheck, m_ui.pictureCheck})
+    for (QCheckBox* box : {m_ui.powerActionCheck, m_ui.textMessageCheck, m_ui.soundCheck, m_ui.programCheck,
+                           m_ui.quitAtEndCheck, m_ui.pictureCheck})
         QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
     for (QLineEdit* edit : {m_ui.pictureFileEdit, m_ui.soundFileEdit, m_ui.programFileEdit}) {
         QVERIFY(edit->isReadOnly());
@@ -245,19 +257,22 @@ void MainLayoutTest::initialStates()
     QStringList items;
     for (int i = 0; i < m_ui.alertSoundCombo->count(); ++i)
         items << m_ui.alertSoundCombo->itemText(i);
-    QCOMPARE(items, QStringList({"Bez Dzwieku", "Gwiazdka", "Wykrzyknik", "Zatrzymanie krytyczne", "Pytanie", "Domyslny"}));
+    QCOMPARE(items,
+             QStringList({"Bez Dzwieku", "Gwiazdka", "Wykrzyknik", "Zatrzymanie krytyczne", "Pytanie", "Domyslny"}));
     QCOMPARE(m_ui.alertSoundCombo->currentIndex(), 0);
     QVERIFY(!m_ui.alertSoundCombo->isEditable());
 }
 
 void MainLayoutTest::glyphs()
 {
-    for (GlyphButton* stored : {m_ui.resetButton, m_ui.previewAlertButton, m_ui.chooseSoundFileButton, m_ui.clearSoundFileButton, m_ui.previewPictureButton, m_ui.startStopButton}) {
+    for (GlyphButton* stored : {m_ui.resetButton, m_ui.previewAlertButton, m_ui.chooseSoundFileButton,
+                                m_ui.clearSoundFileButton, m_ui.previewPictureButton, m_ui.startStopButton}) {
         QCOMPARE(stored->glyph().deviceIndependentSize().toSize(), QSize(32, 16));
         QCOMPARE(stored->glyphCount(), 2);
     }
     // Copied at start-up by the window; none in the layout.
-    for (GlyphButton* copied : {m_ui.previewSoundFileButton, m_ui.chooseProgramButton, m_ui.choosePictureButton, m_ui.textSettingsButton})
+    for (GlyphButton* copied :
+         {m_ui.previewSoundFileButton, m_ui.chooseProgramButton, m_ui.choosePictureButton, m_ui.textSettingsButton})
         QVERIFY2(copied->glyph().isNull(), qPrintable(copied->objectName()));
     QCOMPARE(m_ui.previewAlertButton->glyph().toImage(), m_ui.previewPictureButton->glyph().toImage());
 }
@@ -279,8 +294,9 @@ void MainLayoutTest::resetButtonSitsAtThePageBottom()
 void MainLayoutTest::tabOrder()
 {
     // Within each page the focus moves in the designed order.
-    const QList<QWidget*> first{m_ui.hoursEdit, m_ui.minutesEdit, m_ui.secondsEdit, m_ui.resetButton};
-    const QList<QWidget*> second{m_ui.alertSoundCombo, m_ui.soundFileEdit, m_ui.pictureFileEdit, m_ui.programFileEdit, m_ui.powerActionCheck};
+    const QList<QWidget*> first {m_ui.hoursEdit, m_ui.minutesEdit, m_ui.secondsEdit, m_ui.resetButton};
+    const QList<QWidget*> second {m_ui.alertSoundCombo, m_ui.soundFileEdit, m_ui.pictureFileEdit, m_ui.programFileEdit,
+                                  m_ui.powerActionCheck};
     for (const QList<QWidget*>& chain : {first, second}) {
         for (qsizetype i = 1; i < chain.size(); ++i) {
             QWidget* next = chain[i - 1]->nextInFocusChain();

@@ -1,19 +1,19 @@
 #include "MainWindowFixture.h"
-#include "platform/UserName.h"
-#include "ui/StatusBar.h"
 #include "countdown/Countdown.h"
+#include "platform/UserName.h"
 #include "ui/MainFrame.h"
+#include "ui/StatusBar.h"
 #include "ui/TitleImage.h"
 #include "ui/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QPointer>
-#include <QTabWidget>
-#include <QRadioButton>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -134,9 +134,9 @@ void TestMainWindow::systemMinimizeRemovesTaskbarEntryOnly()
 void TestMainWindow::closeRunsTheCloseHookAndEndsTheLoop()
 {
     // The tray menu's "Zamknij" and the title bar's close icon.
-    const QList<std::function<void(MainWindowFixture&)>> closes = {
-        [](MainWindowFixture& f) { f.window->frame().quitAction()->trigger(); },
-        [](MainWindowFixture& f) { emit f.control<TitleImage>("quitImage")->clicked(); }};
+    const QList<std::function<void(MainWindowFixture&)>> closes
+        = {[](MainWindowFixture& f) { f.window->frame().quitAction()->trigger(); },
+           [](MainWindowFixture& f) { emit f.control<TitleImage>("quitImage")->clicked(); }};
     for (const auto& close : closes) {
         MainWindowFixture f(Start);
         f.window->show();

@@ -36,7 +36,10 @@ void pickTarget(MainWindowFixture& f, double ahead)
 
 QString held(MainWindowFixture& f)
 {
-    return QStringLiteral("%1 h : %2 m : %3 s").arg(f.window->countdown().hours()).arg(f.window->countdown().minutes()).arg(f.window->countdown().seconds());
+    return QStringLiteral("%1 h : %2 m : %3 s")
+        .arg(f.window->countdown().hours())
+        .arg(f.window->countdown().minutes())
+        .arg(f.window->countdown().seconds());
 }
 
 void expectShown(MainWindowFixture& f, const QString& remaining)
@@ -83,7 +86,8 @@ void TestCountdown::startUpState()
     QCOMPARE(f.window->countdown().tickTimer()->timerType(), Qt::PreciseTimer);
     QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
     QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Rozpocznij odliczanie"));
-    for (auto* edit : {f.control<QLineEdit>("hoursEdit"), f.control<QLineEdit>("minutesEdit"), f.control<QLineEdit>("secondsEdit")})
+    for (auto* edit :
+         {f.control<QLineEdit>("hoursEdit"), f.control<QLineEdit>("minutesEdit"), f.control<QLineEdit>("secondsEdit")})
         QCOMPARE(edit->text(), QString("0"));
     QCOMPARE(panel(f, 2), QString());
     QCOMPARE(f.app.title(), QString("Timer"));
@@ -155,8 +159,8 @@ void TestCountdown::target_data()
     QTest::newRow("half a second") << 0 << 0.5 << "0 h : 0 m : 0 s" << false << "0";
     QTest::newRow("earlier today keeps a duration") << 5 << -3600.0 << "0 h : 0 m : 5 s" << true << "0";
     QTest::newRow("within a millisecond keeps a duration") << 5 << 0.0004 << "0 h : 0 m : 5 s" << true << "0";
-    QTest::newRow("fifty days: hours beyond the spin") << 0 << 50 * 86400.0 + 30.5 << "1200 h : 0 m : 30 s" << true
-                                                       << "1200";
+    QTest::newRow("fifty days: hours beyond the spin")
+        << 0 << 50 * 86400.0 + 30.5 << "1200 h : 0 m : 30 s" << true << "1200";
 }
 
 void TestCountdown::target()

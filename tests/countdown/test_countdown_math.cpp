@@ -60,7 +60,7 @@ void TestCountdownMath::split()
     QFETCH(int, h);
     QFETCH(int, m);
     QFETCH(int, s);
-    QCOMPARE(splitSeconds(static_cast<uint32_t>(secs)), (RemainingTime{h, m, s}));
+    QCOMPARE(splitSeconds(static_cast<uint32_t>(secs)), (RemainingTime {h, m, s}));
 }
 
 void TestCountdownMath::decrement_data()
@@ -81,7 +81,7 @@ void TestCountdownMath::decrement()
     QFETCH(int, h);
     QFETCH(int, m);
     QFETCH(int, s);
-    RemainingTime t{h, m, s};
+    RemainingTime t {h, m, s};
     QTEST(::decrement(t), "stepped");
     QTEST(remainingText(t), "after");
 }

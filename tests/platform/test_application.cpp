@@ -19,11 +19,16 @@ void TestApplication::exceptionText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Unable to write to /x/timer.ini" << "Unable to write to /x/timer.ini.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("before full stop") << "Odd -" << "Odd -";
-    QTest::newRow("digit sorts after") << "Error 5" << "Error 5.";
+    QTest::newRow("letter") << "Unable to write to /x/timer.ini"
+                            << "Unable to write to /x/timer.ini.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("before full stop") << "Odd -"
+                                      << "Odd -";
+    QTest::newRow("digit sorts after") << "Error 5"
+                                       << "Error 5.";
 }
 
 void TestApplication::exceptionText()

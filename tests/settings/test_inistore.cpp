@@ -27,11 +27,7 @@
 namespace {
 
 // Bytes of a literal, NUL bytes included.
-template <size_t N>
-QByteArray raw(const char (&s)[N])
-{
-    return QByteArray(s, qsizetype(N - 1));
-}
+template <size_t N> QByteArray raw(const char (&s)[N]) { return QByteArray(s, qsizetype(N - 1)); }
 
 QByteArray readBytes(const QString& path)
 {
@@ -287,8 +283,7 @@ void TestIniFile::writeEncodings()
     ini.WriteInteger(QStringLiteral("S"), QStringLiteral("zero"), 0);
     ini.WriteBool(QStringLiteral("S"), QStringLiteral("yes"), true);
     ini.WriteBool(QStringLiteral("S"), QStringLiteral("no"), false);
-    QCOMPARE(readBytes(path()),
-             QByteArray("[S]\r\nneg=-5\r\nmin=-2147483648\r\nzero=0\r\nyes=1\r\nno=0\r\n"));
+    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nneg=-5\r\nmin=-2147483648\r\nzero=0\r\nyes=1\r\nno=0\r\n"));
     QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("min"), 0), INT_MIN);
     QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("yes"), false), true);
     QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("no"), true), false);
@@ -378,7 +373,8 @@ void TestIniFile::emptyValueIsNotDefault()
 void TestIniFile::missingGivesDefault()
 {
     IniStore missingFile(path(QStringLiteral("none.ini")));
-    QCOMPARE(missingFile.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(missingFile.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
+             QStringLiteral("d"));
     IniStore missingFolder(path(QStringLiteral("no/such/folder.ini")));
     QCOMPARE(missingFolder.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 7), 7);
     QVERIFY(missingFolder.ReadSection(QStringLiteral("S")).isEmpty());
@@ -401,15 +397,16 @@ void TestIniFile::namesIgnoreCase_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
-    QTest::newRow("ASCII") << QByteArray("[Sekcja]\r\nKlucz=v\r\n") << QStringLiteral("SEKCJA") << QStringLiteral("klucz");
+    QTest::newRow("ASCII") << QByteArray("[Sekcja]\r\nKlucz=v\r\n") << QStringLiteral("SEKCJA")
+                           << QStringLiteral("klucz");
     QTest::newRow("Polish UTF-8") << QByteArray("[Ustawienia \xC5\xBB]\r\n\xC5\x81\xC3\xB3\x64\xC5\xBA=v\r\n")
                                   << QStringLiteral("ustawienia ż") << QStringLiteral("łÓDŹ");
     QTest::newRow("Polish Windows-1250") << QByteArray("[Ustawienia \xAF]\r\n\xA3\xF3\x64\x9F=v\r\n")
                                          << QStringLiteral("USTAWIENIA ż") << QStringLiteral("Łódź");
     QTest::newRow("blanks in header") << QByteArray("  [  Sekcja  ]  \r\nk=v\r\n") << QStringLiteral("sekcja")
                                       << QStringLiteral("K");
-    QTest::newRow("blanks in asked names") << QByteArray("[Sekcja]\r\nk=v\r\n") << QStringLiteral(" Sekcja ")
-                                           << QStringLiteral(" k ");
+    QTest::newRow("blanks in asked names")
+        << QByteArray("[Sekcja]\r\nk=v\r\n") << QStringLiteral(" Sekcja ") << QStringLiteral(" k ");
 }
 
 void TestIniFile::namesIgnoreCase()
@@ -477,10 +474,12 @@ void TestIniFile::sectionExists()
 
 void TestIniFile::readSection()
 {
-    writeBytes(path(), "x=0\r\n[S]\r\nb=1\r\n; c=2\r\n a = 3\r\nB=4\r\nno equals\r\n=5\r\n[T]\r\nt=1\r\n[s]\r\nz=9\r\n");
+    writeBytes(path(),
+               "x=0\r\n[S]\r\nb=1\r\n; c=2\r\n a = 3\r\nB=4\r\nno equals\r\n=5\r\n[T]\r\nt=1\r\n[s]\r\nz=9\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadSection(QStringLiteral("S")), QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("z")}));
-    QCOMPARE(ini.ReadSection(QStringLiteral("T")), QStringList{QStringLiteral("t")});
+    QCOMPARE(ini.ReadSection(QStringLiteral("S")),
+             QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("z")}));
+    QCOMPARE(ini.ReadSection(QStringLiteral("T")), QStringList {QStringLiteral("t")});
     QVERIFY(ini.ReadSection(QStringLiteral("missing")).isEmpty());
 }
 
@@ -579,7 +578,8 @@ void TestIniFile::writeAddsSectionAtEnd_data()
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("empty file") << QByteArray() << QByteArray("[N]\r\nk=v\r\n");
     QTest::newRow("after a section") << QByteArray("[A]\r\na=1\r\n") << QByteArray("[A]\r\na=1\r\n\r\n[N]\r\nk=v\r\n");
-    QTest::newRow("after a blank line") << QByteArray("[A]\r\na=1\r\n\r\n") << QByteArray("[A]\r\na=1\r\n\r\n[N]\r\nk=v\r\n");
+    QTest::newRow("after a blank line") << QByteArray("[A]\r\na=1\r\n\r\n")
+                                        << QByteArray("[A]\r\na=1\r\n\r\n[N]\r\nk=v\r\n");
     QTest::newRow("no final line end") << QByteArray("[A]\r\na=1") << QByteArray("[A]\r\na=1\r\n\r\n[N]\r\nk=v\r\n");
     QTest::newRow("LF file") << QByteArray("[A]\na=1\n") << QByteArray("[A]\na=1\n\r\n[N]\r\nk=v\r\n");
     QTest::newRow("text only") << QByteArray("hello") << QByteArray("hello\r\n\r\n[N]\r\nk=v\r\n");
@@ -603,24 +603,22 @@ void TestIniFile::writeKeepsOtherLines_data()
     QTest::newRow("comments and blank lines")
         << QByteArray("; top comment\r\n\r\n# hash\r\n[S]\r\n; inside\r\nk=old\r\n\r\n")
         << QByteArray("; top comment\r\n\r\n# hash\r\n[S]\r\n; inside\r\nk=new\r\n\r\n");
-    QTest::newRow("text before the first section")
-        << QByteArray("free text\r\nk=not a key\r\n[S]\r\nk=old\r\n")
-        << QByteArray("free text\r\nk=not a key\r\n[S]\r\nk=new\r\n");
+    QTest::newRow("text before the first section") << QByteArray("free text\r\nk=not a key\r\n[S]\r\nk=old\r\n")
+                                                   << QByteArray("free text\r\nk=not a key\r\n[S]\r\nk=new\r\n");
     QTest::newRow("LF only") << QByteArray("[S]\nx=1\nk=old\ny=2\n") << QByteArray("[S]\nx=1\nk=new\ny=2\n");
     QTest::newRow("CR only") << QByteArray("[S]\rx=1\rk=old\ry=2\r") << QByteArray("[S]\rx=1\rk=new\ry=2\r");
-    QTest::newRow("mixed line ends")
-        << QByteArray("[S]\r\nx=1\nk=old\ry=2\r\n") << QByteArray("[S]\r\nx=1\nk=new\ry=2\r\n");
+    QTest::newRow("mixed line ends") << QByteArray("[S]\r\nx=1\nk=old\ry=2\r\n")
+                                     << QByteArray("[S]\r\nx=1\nk=new\ry=2\r\n");
     QTest::newRow("header without closing bracket")
         << QByteArray("[S]\r\n[broken\r\nk=old\r\n") << QByteArray("[S]\r\n[broken\r\nk=new\r\n");
     QTest::newRow("keys without =") // a new key follows the last key line, or the header when there is none
         << QByteArray("[S]\r\njunk\r\n  more junk  \r\n") << QByteArray("[S]\r\nk=new\r\njunk\r\n  more junk  \r\n");
     QTest::newRow("keys without = after a key")
         << QByteArray("[S]\r\na=1\r\njunk\r\n") << QByteArray("[S]\r\na=1\r\nk=new\r\njunk\r\n");
-    QTest::newRow("NUL bytes elsewhere")
-        << raw("[S]\r\na=\0\0\0\r\n\0\0\r\n") << raw("[S]\r\na=\0\0\0\r\nk=new\r\n\0\0\r\n");
-    QTest::newRow("binary garbage")
-        << QByteArray("\xFF\xFE\x01\r\n[S]\r\n\x80\x81=\xFF\r\n\x9F\r\n")
-        << QByteArray("\xFF\xFE\x01\r\n[S]\r\n\x80\x81=\xFF\r\nk=new\r\n\x9F\r\n");
+    QTest::newRow("NUL bytes elsewhere") << raw("[S]\r\na=\0\0\0\r\n\0\0\r\n")
+                                         << raw("[S]\r\na=\0\0\0\r\nk=new\r\n\0\0\r\n");
+    QTest::newRow("binary garbage") << QByteArray("\xFF\xFE\x01\r\n[S]\r\n\x80\x81=\xFF\r\n\x9F\r\n")
+                                    << QByteArray("\xFF\xFE\x01\r\n[S]\r\n\x80\x81=\xFF\r\nk=new\r\n\x9F\r\n");
     QTest::newRow("trailing text after header")
         << QByteArray("[S] ; note\r\nk=old\r\n") << QByteArray("[S] ; note\r\nk=new\r\n");
 }
@@ -648,14 +646,22 @@ void TestIniFile::writeRejectsUnreadableNames_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
-    QTest::newRow("empty key") << "S" << "";
-    QTest::newRow("blank key") << "S" << "  ";
-    QTest::newRow("key with =") << "S" << "a=b";
-    QTest::newRow("key with [") << "S" << "[k";
-    QTest::newRow("key with ;") << "S" << ";k";
-    QTest::newRow("key with line break") << "S" << "a\nb";
-    QTest::newRow("section with ]") << "S]" << "k";
-    QTest::newRow("section with line break") << "S\r" << "k";
+    QTest::newRow("empty key") << "S"
+                               << "";
+    QTest::newRow("blank key") << "S"
+                               << "  ";
+    QTest::newRow("key with =") << "S"
+                                << "a=b";
+    QTest::newRow("key with [") << "S"
+                                << "[k";
+    QTest::newRow("key with ;") << "S"
+                                << ";k";
+    QTest::newRow("key with line break") << "S"
+                                         << "a\nb";
+    QTest::newRow("section with ]") << "S]"
+                                    << "k";
+    QTest::newRow("section with line break") << "S\r"
+                                             << "k";
 }
 
 void TestIniFile::writeRejectsUnreadableNames()
@@ -674,7 +680,7 @@ void TestIniFile::writeLeavesNoTemporaryFile()
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
     ini.EraseSection(QStringLiteral("S"));
     const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QCOMPARE(entries, QStringList{QStringLiteral("test.ini")});
+    QCOMPARE(entries, QStringList {QStringLiteral("test.ini")});
 }
 
 void TestIniFile::writeKeepsPermissions()
@@ -777,7 +783,8 @@ void TestIniFile::refusedWrite()
         } else {
             QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             if (::access(QFile::encodeName(m_dir->path()).constData(), W_OK) == 0) {
-                QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QFile::setPermissions(m_dir->path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
                 QSKIP("running as an administrator: permissions are not enforced");
             }
         }
@@ -832,10 +839,11 @@ void TestIniFile::diskFull()
     QVERIFY(writer.waitForFinished(30000));
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(writer.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(writer.readAllStandardOutput()).trimmed(), QStringLiteral("Unable to write to ") + path());
+    QCOMPARE(QString::fromUtf8(writer.readAllStandardOutput()).trimmed(),
+             QStringLiteral("Unable to write to ") + path());
     QCOMPARE(readBytes(path()), before);
     const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QCOMPARE(entries, QStringList{QStringLiteral("test.ini")});
+    QCOMPARE(entries, QStringList {QStringLiteral("test.ini")});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -877,7 +885,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     for (int round = 0; round < Rounds; ++round) {
         QProcess writer;
         writer.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("loop"), path(), QString::number(Keys),
-                                                      QString::number(Size), QString::number(highest + 1)});
+                                                       QString::number(Size), QString::number(highest + 1)});
         QVERIFY(writer.waitForStarted());
         QVERIFY(writer.waitForReadyRead(10000)); // "ready": the loop starts now
         QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
@@ -908,8 +916,10 @@ void TestIniFile::concurrentWritersLoseNothing()
     constexpr int Count = 150;
     QProcess a;
     QProcess b;
-    a.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("keys"), path(), QStringLiteral("a"), QString::number(Count)});
-    b.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("keys"), path(), QStringLiteral("b"), QString::number(Count)});
+    a.start(QStringLiteral(INISTORE_WRITER),
+            {QStringLiteral("keys"), path(), QStringLiteral("a"), QString::number(Count)});
+    b.start(QStringLiteral(INISTORE_WRITER),
+            {QStringLiteral("keys"), path(), QStringLiteral("b"), QString::number(Count)});
     QVERIFY(a.waitForFinished(60000));
     QVERIFY(b.waitForFinished(60000));
     QCOMPARE(a.exitCode(), 0);
@@ -940,7 +950,7 @@ void TestIniFile::stuckLockDelaysButDoesNotBlock()
     QVERIFY2(waited >= 4000 && waited < 20000, qPrintable(QString::number(waited)));
     QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=v\r\n"));
     const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QCOMPARE(entries, QStringList{QStringLiteral("test.ini")});
+    QCOMPARE(entries, QStringList {QStringLiteral("test.ini")});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -974,7 +984,7 @@ void TestIniFile::windows1250Names()
 {
     writeBytes(path(), "[Ustawienia \xAF]\r\n\xA3\xF3\x64\x9F=1\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadSection(QStringLiteral("Ustawienia Ż")), QStringList{QStringLiteral("Łódź")});
+    QCOMPARE(ini.ReadSection(QStringLiteral("Ustawienia Ż")), QStringList {QStringLiteral("Łódź")});
     QCOMPARE(ini.ReadInteger(QStringLiteral("Ustawienia Ż"), QStringLiteral("Łódź"), 0), 1);
 }
 
@@ -982,8 +992,8 @@ void TestIniFile::writeKeepsUtf8()
 {
     IniStore ini(path());
     ini.WriteString(QStringLiteral("Żółw"), QStringLiteral("Gęś"), PolishText);
-    QCOMPARE(readBytes(path()), "[" + QStringLiteral("Żółw").toUtf8() + "]\r\n" + QStringLiteral("Gęś").toUtf8()
-                                    + "=" + PolishText.toUtf8() + "\r\n");
+    QCOMPARE(readBytes(path()), "[" + QStringLiteral("Żółw").toUtf8() + "]\r\n" + QStringLiteral("Gęś").toUtf8() + "="
+                                    + PolishText.toUtf8() + "\r\n");
     QCOMPARE(ini.ReadString(QStringLiteral("żółw"), QStringLiteral("GĘŚ"), QString()), PolishText);
 }
 

@@ -89,16 +89,36 @@ void TestSettingsFolder::configurationFolderFromEnvironment_data()
     QTest::addColumn<QString>("configHome");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("XDG_CONFIG_HOME") << "/x/cfg" << "/home/u" << "/x/cfg";
-    QTest::newRow("XDG_CONFIG_HOME with slash") << "/x/cfg/" << "/home/u" << "/x/cfg";
-    QTest::newRow("XDG_CONFIG_HOME root") << "/" << "/home/u" << "/";
-    QTest::newRow("HOME") << "" << "/home/u" << "/home/u/.config";
-    QTest::newRow("HOME with slashes") << "" << "/home/u//" << "/home/u/.config";
-    QTest::newRow("HOME root") << "" << "/" << "/.config";
-    QTest::newRow("relative XDG_CONFIG_HOME") << "cfg" << "/home/u" << "/home/u/.config";
-    QTest::newRow("relative both") << "cfg" << "home" << "";
-    QTest::newRow("tilde") << "~/.config" << "~" << "";
-    QTest::newRow("neither") << "" << "" << "";
+    QTest::newRow("XDG_CONFIG_HOME") << "/x/cfg"
+                                     << "/home/u"
+                                     << "/x/cfg";
+    QTest::newRow("XDG_CONFIG_HOME with slash") << "/x/cfg/"
+                                                << "/home/u"
+                                                << "/x/cfg";
+    QTest::newRow("XDG_CONFIG_HOME root") << "/"
+                                          << "/home/u"
+                                          << "/";
+    QTest::newRow("HOME") << ""
+                          << "/home/u"
+                          << "/home/u/.config";
+    QTest::newRow("HOME with slashes") << ""
+                                       << "/home/u//"
+                                       << "/home/u/.config";
+    QTest::newRow("HOME root") << ""
+                               << "/"
+                               << "/.config";
+    QTest::newRow("relative XDG_CONFIG_HOME") << "cfg"
+                                              << "/home/u"
+                                              << "/home/u/.config";
+    QTest::newRow("relative both") << "cfg"
+                                   << "home"
+                                   << "";
+    QTest::newRow("tilde") << "~/.config"
+                           << "~"
+                           << "";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
 }
 
 void TestSettingsFolder::configurationFolderFromEnvironment()
@@ -116,7 +136,8 @@ void TestSettingsFolder::firstStartCreatesFolder()
     QVERIFY(QFileInfo(dir).isDir());
     QVERIFY(entries(dir).isEmpty());
     QVERIFY(entries(m_exeDir).isEmpty());
-    QCOMPARE(QFileInfo(dir).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(QFileInfo(dir).permissions() & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestSettingsFolder::missingParentsAreCreated()
@@ -143,9 +164,15 @@ void TestSettingsFolder::noConfigurationFolder_data()
     QTest::addColumn<QString>("configHome");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("exeDir"); // relative to the temporary folder
-    QTest::newRow("nothing set") << "" << "" << "bin/";
-    QTest::newRow("relative paths") << "cfg" << "home" << "bin/";
-    QTest::newRow("executable folder without slash") << "" << "" << "bin";
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << "bin/";
+    QTest::newRow("relative paths") << "cfg"
+                                    << "home"
+                                    << "bin/";
+    QTest::newRow("executable folder without slash") << ""
+                                                     << ""
+                                                     << "bin";
 }
 
 void TestSettingsFolder::noConfigurationFolder()
@@ -166,19 +193,20 @@ void TestSettingsFolder::noConfigurationFolder()
 
 void TestSettingsFolder::moves_data()
 {
-    QTest::addColumn<QStringList>("legacy");     // files beside the executable
-    QTest::addColumn<QStringList>("present");    // files already in the settings folder
+    QTest::addColumn<QStringList>("legacy"); // files beside the executable
+    QTest::addColumn<QStringList>("present"); // files already in the settings folder
     QTest::addColumn<QStringList>("leftBeside"); // files beside the executable afterwards
 
     const QString timer = QStringLiteral("timer.ini");
     const QString tekst = QStringLiteral("tekst.ini");
     QTest::newRow("none") << QStringList() << QStringList() << QStringList();
-    QTest::newRow("both") << QStringList{timer, tekst} << QStringList() << QStringList();
-    QTest::newRow("only tekst.ini") << QStringList{tekst} << QStringList() << QStringList();
-    QTest::newRow("only timer.ini") << QStringList{timer} << QStringList() << QStringList();
-    QTest::newRow("timer.ini in both places") << QStringList{timer, tekst} << QStringList{timer} << QStringList{timer};
-    QTest::newRow("both in both places") << QStringList{timer, tekst} << QStringList{timer, tekst}
-                                         << QStringList{tekst, timer};
+    QTest::newRow("both") << QStringList {timer, tekst} << QStringList() << QStringList();
+    QTest::newRow("only tekst.ini") << QStringList {tekst} << QStringList() << QStringList();
+    QTest::newRow("only timer.ini") << QStringList {timer} << QStringList() << QStringList();
+    QTest::newRow("timer.ini in both places")
+        << QStringList {timer, tekst} << QStringList {timer} << QStringList {timer};
+    QTest::newRow("both in both places") << QStringList {timer, tekst} << QStringList {timer, tekst}
+                                         << QStringList {tekst, timer};
 }
 
 void TestSettingsFolder::moves()
@@ -258,7 +286,7 @@ void TestSettingsFolder::folderNamedLikeLegacyFileNotMoved()
     const QString settings = prepareSettingsFolder({m_config, QString(), m_exeDir});
     QVERIFY(QFileInfo(m_exeDir + QStringLiteral("timer.ini")).isDir());
     QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini/inside")), QByteArray("i"));
-    QCOMPARE(entries(settings), QStringList{QStringLiteral("tekst.ini")});
+    QCOMPARE(entries(settings), QStringList {QStringLiteral("tekst.ini")});
 }
 
 void TestSettingsFolder::existingSettingsFolderKept()
@@ -269,7 +297,7 @@ void TestSettingsFolder::existingSettingsFolderKept()
                                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     writeBytes(settings + QStringLiteral("keep.txt"), "k");
     QCOMPARE(prepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
-    QCOMPARE(entries(settings), QStringList{QStringLiteral("keep.txt")});
+    QCOMPARE(entries(settings), QStringList {QStringLiteral("keep.txt")});
     QVERIFY(QFileInfo(settings).permissions() & QFileDevice::ReadGroup); // not created anew
 }
 
@@ -292,7 +320,8 @@ void TestSettingsFolder::acrossFileSystems()
         QSKIP("no second file system at /dev/shm");
     const QString exeDir = other.path() + u'/';
     writeBytes(exeDir + QStringLiteral("timer.ini"), "timer across");
-    QVERIFY(QFile::setPermissions(exeDir + QStringLiteral("timer.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(
+        QFile::setPermissions(exeDir + QStringLiteral("timer.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     writeBytes(exeDir + QStringLiteral("tekst.ini"), "tekst across");
     const QString settings = m_config + QStringLiteral("/Odliczak/");
     QVERIFY(QDir().mkpath(settings));

@@ -6,7 +6,7 @@
 // A clock that stands still until the test moves it.
 class FakeClock final : public IClock {
 public:
-    explicit FakeClock(DateTimeValue start = 0) : m_now(start) {}
+    explicit FakeClock(DateTimeValue start = 0) : m_now(start) { }
     DateTimeValue now() const override
     {
         if (failNextRead) {

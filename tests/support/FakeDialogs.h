@@ -15,8 +15,7 @@ public:
         int buttons;
     };
 
-    Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
-                      int buttons) override;
+    Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, int buttons) override;
 
     void setNextAnswer(Button answer) { m_answers.append(answer); }
     QList<Shown> shown;

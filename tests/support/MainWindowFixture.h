@@ -34,7 +34,7 @@ struct MainWindowFixture {
     FakeClock clock;
     FakeDialogs dialogs;
     FakeDesktop desktop;
-    Application app{dialogs};
+    Application app {dialogs};
     std::unique_ptr<MainWindow> window;
     bool timerRanFromCreation = false;
 };

@@ -55,8 +55,8 @@ void AboutWindowTest::position_data()
     QTest::newRow("narrower main toward zero") << QRect(100, 100, 301, 211) << desktop << QPoint(94, 94);
     QTest::newRow("dragged above and left of the screen") << QRect(-300, -200, 496, 363) << desktop << QPoint(0, 0);
     QTest::newRow("near the top-left corner") << QRect(-50, -40, 496, 363) << desktop << QPoint(41, 29);
-    QTest::newRow("desktop not at the origin") << QRect(1800, -20, 496, 363) << QRect(1920, 0, 1280, 1024)
-                                               << QPoint(1920, 49);
+    QTest::newRow("desktop not at the origin")
+        << QRect(1800, -20, 496, 363) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 49);
 }
 
 void AboutWindowTest::position()
@@ -71,9 +71,10 @@ void AboutWindowTest::addressWithoutScheme_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("site root") << QStringLiteral("https://odliczak.example.org/") << QStringLiteral("odliczak.example.org");
-    QTest::newRow("plain http with a path") << QStringLiteral("http://www.example.pl/odliczak/")
-                                            << QStringLiteral("www.example.pl/odliczak");
+    QTest::newRow("site root") << QStringLiteral("https://odliczak.example.org/")
+                               << QStringLiteral("odliczak.example.org");
+    QTest::newRow("plain http with a path")
+        << QStringLiteral("http://www.example.pl/odliczak/") << QStringLiteral("www.example.pl/odliczak");
     QTest::newRow("page") << QStringLiteral("https://example.org/a.html") << QStringLiteral("example.org/a.html");
 }
 
@@ -128,9 +129,9 @@ void AboutWindowTest::linksOpenAndKeepTheWindow()
     QTest::mouseClick(m_about->webLinkLabel, Qt::LeftButton);
     QTest::mouseClick(m_about->mailLinkLabel, Qt::LeftButton);
     QVERIFY(m_about->isVisible());
-    const QList<QUrl> expected{QUrl(QStringLiteral("mailto:" ODLICZAK_AUTHOR_EMAIL "?subject=temacik")),
-                               QUrl(QStringLiteral(ODLICZAK_WEBSITE)),
-                               QUrl(QStringLiteral("mailto:" ODLICZAK_AUTHOR_EMAIL "?subject=temacik"))};
+    const QList<QUrl> expected {QUrl(QStringLiteral("mailto:" ODLICZAK_AUTHOR_EMAIL "?subject=temacik")),
+                                QUrl(QStringLiteral(ODLICZAK_WEBSITE)),
+                                QUrl(QStringLiteral("mailto:" ODLICZAK_AUTHOR_EMAIL "?subject=temacik"))};
     QCOMPARE(m_desktop.opened, expected);
     QCOMPARE(m_desktop.opened[0].toString(), QStringLiteral("mailto:" ODLICZAK_AUTHOR_EMAIL "?subject=temacik"));
 
@@ -185,7 +186,8 @@ void AboutWindowTest::hoverUnderlinesTheSenderOnly()
 void AboutWindowTest::clickElsewhereCloses_data()
 {
     QTest::addColumn<QString>("target");
-    for (const char* name : {"headingLabel", "authorCaptionLabel", "authorNameLabel", "legalNoticeLabel", "descriptionCaptionLabel", "backgroundPanel"})
+    for (const char* name : {"headingLabel", "authorCaptionLabel", "authorNameLabel", "legalNoticeLabel",
+                             "descriptionCaptionLabel", "backgroundPanel"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -232,7 +232,8 @@ void PicturesTest::artwork()
 
 void PicturesTest::titleStripShading()
 {
-    for (const QString& file : {QStringLiteral(":/images/title-strip.png"), QStringLiteral(":/images/title-strip@2x.png")}) {
+    for (const QString& file :
+         {QStringLiteral(":/images/title-strip.png"), QStringLiteral(":/images/title-strip@2x.png")}) {
         const QImage strip(file);
         const int scale = strip.height() / 22;
         auto row = [&](int r) { return strip.pixelColor(0, r * scale); };

@@ -146,11 +146,10 @@ void StatusBarTest::ownerDrawsEveryPanel()
 void StatusBarTest::newTextRepaintsOnlyItsPanel()
 {
     QList<int> drawn;
-    connect(m_bar.get(), &StatusBar::drawPanel, m_bar.get(),
-            [&](QPainter& canvas, int index, const QRect& rect) {
-                drawn.append(index);
-                drawStatusPanel(canvas, m_bar->panelText(index), rect);
-            });
+    connect(m_bar.get(), &StatusBar::drawPanel, m_bar.get(), [&](QPainter& canvas, int index, const QRect& rect) {
+        drawn.append(index);
+        drawStatusPanel(canvas, m_bar->panelText(index), rect);
+    });
     m_bar->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_bar.get()));
     QTRY_VERIFY(!drawn.isEmpty());
@@ -159,7 +158,7 @@ void StatusBarTest::newTextRepaintsOnlyItsPanel()
     m_bar->setPanelText(1, QStringLiteral("2025-12-16"));
     QTRY_VERIFY(!drawn.isEmpty());
     QTest::qWait(50);
-    QCOMPARE(drawn, QList<int>{1});
+    QCOMPARE(drawn, QList<int> {1});
 }
 
 QTEST_MAIN(StatusBarTest)

@@ -24,7 +24,8 @@ void TrayIconTest::hintIsCut_data()
     QTest::newRow("Polish letters count once") << QString(130, QChar(0x017C)) << QString(127, QChar(0x017C));
     // A character outside the basic plane is never split in half.
     const QString emoji = QString::fromUtf8("\xF0\x9F\x95\x90");
-    QTest::newRow("surrogate pair at the cut") << QString(126, QLatin1Char('a')) + emoji << QString(126, QLatin1Char('a'));
+    QTest::newRow("surrogate pair at the cut")
+        << QString(126, QLatin1Char('a')) + emoji << QString(126, QLatin1Char('a'));
 }
 
 void TrayIconTest::hintIsCut()

@@ -5,7 +5,8 @@
 
 #include <QList>
 
-// Records every message box and answers with what the test set beforehand.
+// Records every dialog and message box and answers with what the test set beforehand; a dialog with no
+// answer set is cancelled, a message box answers Ok.
 class FakeDialogs final : public IDialogs {
 public:
     struct Shown {
@@ -14,14 +15,34 @@ public:
         Icon icon;
         int buttons;
     };
+    struct FileDialog {
+        QStringList filters;
+        QString directory;
+        bool picture;
+    };
 
     Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, int buttons) override;
+    std::optional<QString> openFile(QWidget* parent, const QStringList& filters, const QString& directory) override;
+    std::optional<QString> openPicture(QWidget* parent, const QStringList& filters) override;
+    std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
 
     void setNextAnswer(Button answer) { m_answers.append(answer); }
+    // The next file or picture dialog chooses this path (nothing: cancelled).
+    void setNextFile(const std::optional<QString>& path) { m_files.append(path); }
+    void setNextFont(const std::optional<FontChoice>& font) { m_fonts.append(font); }
+    void setNextColor(const std::optional<QColor>& color) { m_colors.append(color); }
+
     QList<Shown> shown;
+    QList<FileDialog> fileDialogs;
+    QList<FontChoice> fontDialogs; // what each font dialog was given
+    QList<QColor> colorDialogs;    // what each colour dialog was given
 
 private:
     QList<Button> m_answers;
+    QList<std::optional<QString>> m_files;
+    QList<std::optional<FontChoice>> m_fonts;
+    QList<std::optional<QColor>> m_colors;
 };
 
 // Records the links the program asked the desktop to open.

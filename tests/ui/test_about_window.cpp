@@ -102,6 +102,8 @@ void AboutWindowTest::look()
     QCOMPARE(m_about->mailLinkLabel->font().pixelSize(), 12);
     QCOMPARE(m_about->mailLinkLabel->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     QCOMPARE(m_about->legalNoticeLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(m_about->legalNoticeLabel->text(), QStringLiteral(ODLICZAK_LEGAL_NOTICE));
+    QVERIFY(m_about->legalNoticeLabel->geometry().left() >= 0 && m_about->legalNoticeLabel->geometry().right() < 314);
     QCOMPARE(m_about->mailLinkLabel->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(m_about->authorNameLabel->cursor().shape(), Qt::ArrowCursor);
 

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The folders of src/ include each other one way: platform <- settings <- ui <- countdown, notify <- app.
+# A file may include headers of its own folder and of folders to its left, never of one to its right
+# (countdown and notify stand side by side and never include each other).
+set -uo pipefail
+src=${1:?path of src/}
+declare -A rank=([platform]=0 [settings]=1 [ui]=2 [countdown]=3 [notify]=3 [app]=4)
+status=0
+for folder in "${!rank[@]}"; do
+  while IFS=: read -r file included; do
+    target=${included%%/*}
+    [[ $target == "$folder" || -z ${rank[$target]+set} ]] && continue
+    if ((rank[$target] >= rank[$folder])); then
+      echo "$file includes $included: $folder may not include $target"
+      status=1
+    fi
+  done < <(grep -ohE '^#include "[a-z]+/[^"]+"' -r "$src/$folder" --include='*.h' --include='*.cpp' -H |
+    sed -E 's/:#include "/:/; s/"$//')
+done
+((status == 0)) && echo "includes run one way"
+exit $status

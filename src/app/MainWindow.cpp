@@ -5,6 +5,7 @@
 #include "countdown/EndOfCountdown.h"
 #include "notify/PowerAction.h"
 #include "platform/Application.h"
+#include "platform/Desktop.h"
 #include "settings/SettingsFolder.h"
 #include "settings/TimerSettings.h"
 #include "ui/AboutWindow.h"
@@ -104,7 +105,9 @@ void MainWindow::onHideTriggered()
 {
     if (m_frame->hideAction()->isChecked()) {
         m_app.minimize();
-        m_app.hideTaskbarEntry();
+        // Without a notification area only the taskbar can bring the program back: it stays there.
+        if (m_services.desktop.hasNotificationArea())
+            m_app.hideTaskbarEntry();
     } else {
         m_app.restore();
         m_app.showTaskbarEntry();
@@ -161,13 +164,18 @@ void MainWindow::changeEvent(QEvent* event)
 // The window manager minimised, restored or maximised the window: keep the taskbar entry in step.
 void MainWindow::onWindowStateChanged(Qt::WindowStates previous)
 {
+    const bool notificationArea = m_services.desktop.hasNotificationArea();
     if (windowState() & Qt::WindowMinimized) {
         m_app.noteMinimizedBySystem();
-        m_app.hideTaskbarEntry();
+        if (notificationArea)
+            m_app.hideTaskbarEntry();
     } else if (previous & Qt::WindowMinimized || windowState() & Qt::WindowMaximized) {
         if (windowState() & Qt::WindowMaximized)
             setWindowState(windowState() & ~Qt::WindowMaximized); // the size is fixed
         m_app.noteRestoredBySystem();
         m_app.showTaskbarEntry();
+        // Restored from the taskbar after hiding without a notification area: shown, so no longer hidden.
+        if (!notificationArea)
+            m_frame->hideAction()->setChecked(false);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/DateTimePicker.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 
 using namespace DateTimeUtil;
@@ -8,6 +9,7 @@ DateTimePicker::DateTimePicker(QWidget* parent) : QDateTimeEdit(parent)
 {
     setKind(Kind::Date);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &DateTimePicker::userEdited);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &DateTimePicker::onEditingFinished);
 }
 
 void DateTimePicker::setKind(Kind kind)
@@ -39,11 +41,36 @@ void DateTimePicker::setTimePart(DateTimeValue t)
 void DateTimePicker::setMinDate(DateTimeValue d)
 {
     m_minDate = datePart(d);
+    setFieldRange(false);
+    showValue();
+}
+
+void DateTimePicker::setFieldRange(bool whileTyping)
+{
+    const QDateTime earliest = whileTyping ? QDateTime(QDate(100, 1, 1), QTime(0, 0)) : toQDateTime(m_minDate);
     m_programChange = true;
     // The whole range at once: a minimum set alone may drag the maximum down to it.
-    setDateTimeRange(toQDateTime(m_minDate), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    setDateTimeRange(earliest, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
     m_programChange = false;
-    showValue();
+}
+
+void DateTimePicker::keyPressEvent(QKeyEvent* event)
+{
+    // A date is typed digit by digit through earlier ones ("1" before "17"), which a field limited to the
+    // earliest date would refuse; so the limit is lifted while digits are typed and a date before it is
+    // not taken. Any other key (arrows, Enter) works on the limited field.
+    const QString text = event->text();
+    const bool digit = text.size() == 1 && text.front().isDigit();
+    const bool limited = minimumDate() == toQDateTime(m_minDate).date();
+    if (digit == limited)
+        setFieldRange(digit);
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+void DateTimePicker::onEditingFinished()
+{
+    setFieldRange(false);
+    showValue(); // a date before the earliest one, left half typed, gives way to the held value
 }
 
 void DateTimePicker::showValue()
@@ -55,9 +82,12 @@ void DateTimePicker::showValue()
 
 void DateTimePicker::userEdited(const QDateTime& shown)
 {
-    if (m_programChange)
+    if (m_programChange || (m_kind == Kind::Date && fromDate(shown.date()) < m_minDate))
         return;
-    m_value = m_kind == Kind::Date ? fromDate(shown.date()) + timePart(m_value)
-                                   : datePart(m_value) + fromTime(shown.time());
+    const DateTimeValue edited = m_kind == Kind::Date ? fromDate(shown.date()) + timePart(m_value)
+                                                      : datePart(m_value) + fromTime(shown.time());
+    if (edited == m_value)
+        return; // typed back to the held value: nothing changed
+    m_value = edited;
     emit changed(this);
 }

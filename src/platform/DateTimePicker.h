@@ -29,9 +29,15 @@ public:
 signals:
     void changed(DateTimePicker* sender);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showValue();
     void userEdited(const QDateTime& shown);
+    // The field's own range: from the earliest date, or (while digits are typed) from long before it.
+    void setFieldRange(bool whileTyping);
+    void onEditingFinished();
 
     Kind m_kind = Kind::Date;
     DateTimeValue m_value = 0;

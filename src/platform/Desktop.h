@@ -9,9 +9,13 @@ public:
     virtual ~IDesktop() = default;
     // Opens a mail or web link or a document with the desktop's default program; false when nothing opened it.
     virtual bool openUrl(const QUrl& url) = 0;
+    // Whether the desktop shows a notification area (tray) now; without one a window withdrawn from
+    // the taskbar could not be brought back.
+    virtual bool hasNotificationArea() const = 0;
 };
 
 class QtDesktop final : public IDesktop {
 public:
     bool openUrl(const QUrl& url) override;
+    bool hasNotificationArea() const override;
 };

@@ -34,8 +34,7 @@ IDialogs::Button QtDialogs::messageBox(QWidget* parent, const QString& text, con
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QStringList& filters, const QString& directory)
 {
-    const QString path
-        = QFileDialog::getOpenFileName(parent, QString(), directory, filters.join(QStringLiteral(";;")));
+    const QString path = QFileDialog::getOpenFileName(parent, QString(), directory, filters.join(QStringLiteral(";;")));
     return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 
@@ -48,7 +47,7 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget* parent, const FontChoic
 {
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial.font, parent);
-    return ok ? std::optional(FontChoice{font, initial.color}) : std::nullopt;
+    return ok ? std::optional(FontChoice {font, initial.color}) : std::nullopt;
 }
 
 std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& initial)

@@ -88,9 +88,9 @@ void UpDown::setPosition(int value)
     const int requested = static_cast<int16_t>(static_cast<uint16_t>(value));
     m_position = clamp(requested);
     // The buddy is rewritten only when it does not already show the value the program asked for, so a
-    // value beyond the range that the program wrote into the buddy itself stays readable there.
+    // value beyond the range, even beyond 16 bits, that the program wrote into the buddy stays readable.
     int shown = 0;
-    const bool showsRequested = buddyNumber(shown) && shown == requested;
+    const bool showsRequested = buddyNumber(shown) && shown == value;
     if (requested != m_lastReported && !showsRequested)
         writeBuddy(m_position);
     m_lastReported = requested;

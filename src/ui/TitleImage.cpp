@@ -51,6 +51,12 @@ void TitleImage::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+void TitleImage::mouseMoveEvent(QMouseEvent* event)
+{
+    // Kept from the title bar below, which would take a move with the button held for a drag.
+    event->accept();
+}
+
 void TitleImage::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());

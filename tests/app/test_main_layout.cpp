@@ -70,11 +70,11 @@ void MainLayoutTest::controls_data()
     row("hoursLabel", "QLabel", {120, 29, 60, 16}, QStringLiteral("Godziny:"), Enabled);
     row("minutesLabel", "QLabel", {216, 32, 50, 16}, QStringLiteral("Minuty:"), Enabled);
     row("secondsLabel", "QLabel", {309, 29, 62, 16}, QStringLiteral("Sekundy:"), Enabled);
-    row("hoursEdit", "QLineEdit", {120, 48, 48, 35}, QStringLiteral("0"), Enabled);
+    row("hoursEdit", "FittedLineEdit", {120, 48, 48, 35}, QStringLiteral("0"), Enabled);
     row("hoursSpin", "UpDown", {168, 48, 16, 35}, none, Enabled);
-    row("minutesEdit", "QLineEdit", {216, 48, 48, 35}, QStringLiteral("0"), Enabled);
+    row("minutesEdit", "FittedLineEdit", {216, 48, 48, 35}, QStringLiteral("0"), Enabled);
     row("minutesSpin", "UpDown", {264, 48, 16, 35}, none, Enabled);
-    row("secondsEdit", "QLineEdit", {309, 48, 48, 35}, QStringLiteral("0"), Enabled);
+    row("secondsEdit", "FittedLineEdit", {309, 48, 48, 35}, QStringLiteral("0"), Enabled);
     row("secondsSpin", "UpDown", {357, 48, 16, 35}, none, Enabled);
     row("targetLabel", "QLabel", {174, 150, 140, 13}, QStringLiteral("w określonym terminie :"), Enabled);
     row("targetDatePicker", "DateTimePicker", {136, 169, 89, 21}, none, Enabled);

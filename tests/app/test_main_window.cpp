@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -37,8 +39,11 @@ private slots:
     void trayClickAlternatesHideAndShow();
     void hideImageHidesLikeTheTray();
     void systemMinimizeRemovesTaskbarEntryOnly();
+    void withoutNotificationAreaHidingMinimizesToTheTaskbar();
     void closeRunsTheCloseHookAndEndsTheLoop();
     void titleBarWindowsAreFreshEachTime();
+    void titleBarIconsStartNoDrag_data();
+    void titleBarIconsStartNoDrag();
 };
 
 void TestMainWindow::startUpSteps()
@@ -131,6 +136,28 @@ void TestMainWindow::systemMinimizeRemovesTaskbarEntryOnly()
     QVERIFY(!(f.window->windowState() & Qt::WindowMinimized));
 }
 
+// With no notification area a withdrawn window could never come back: hiding leaves it in the taskbar.
+void TestMainWindow::withoutNotificationAreaHidingMinimizesToTheTaskbar()
+{
+    MainWindowFixture f(Start);
+    f.desktop.notificationArea = false;
+    f.window->show();
+    emit f.control<TitleImage>("hideImage")->clicked();
+    QVERIFY(f.window->frame().hideAction()->isChecked());
+    QVERIFY(f.app.isMinimized());
+    QVERIFY(f.app.taskbarEntryShown());
+    QVERIFY(f.window->isMinimized());
+    QVERIFY(f.window->isVisible()); // iconified, not withdrawn
+
+    f.window->setWindowState(Qt::WindowNoState); // the user restores it from the taskbar
+    QVERIFY(!f.app.isMinimized());
+    QVERIFY(!f.window->frame().hideAction()->isChecked());
+
+    f.window->setWindowState(Qt::WindowMinimized); // minimised by the window manager: still reachable
+    QVERIFY(f.app.taskbarEntryShown());
+    QVERIFY(f.window->isVisible());
+}
+
 void TestMainWindow::closeRunsTheCloseHookAndEndsTheLoop()
 {
     // The tray menu's "Zamknij" and the title bar's close icon.
@@ -172,6 +199,42 @@ void TestMainWindow::titleBarWindowsAreFreshEachTime()
         }
         QCOMPARE(shown, 2);
     }
+}
+
+void TestMainWindow::titleBarIconsStartNoDrag_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("settings") << "settingsImage";
+    QTest::newRow("about") << "aboutImage";
+    QTest::newRow("hide") << "hideImage";
+}
+
+// A press on an icon that moves a few pixels before it is released on the icon drags nothing and is
+// still the icon's click.
+void TestMainWindow::titleBarIconsStartNoDrag()
+{
+    QFETCH(QString, icon);
+    MainWindowFixture f(Start);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QPoint before = f.window->pos();
+    auto* image = f.control<TitleImage>(qPrintable(icon));
+    QSignalSpy clicked(image, &TitleImage::clicked);
+    // The settings and about windows are modal: close them as soon as they are up.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &closer, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(10);
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(4, 4));
+    for (const QPoint at : {QPoint(5, 5), QPoint(9, 7), QPoint(12, 9)}) {
+        QMouseEvent move(QEvent::MouseMove, at, image->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(image, &move);
+    }
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(12, 9));
+    QCOMPARE(f.window->pos(), before);
+    QCOMPARE(clicked.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "countdown/Countdown.h"
 #include "platform/DateTimePicker.h"
+#include "platform/FittedLineEdit.h"
 #include "platform/GlyphButton.h"
 #include "platform/UpDown.h"
 #include "ui/MainFrame.h"
@@ -67,6 +68,8 @@ private slots:
     void hourAndMinuteCarry();
     void target_data();
     void target();
+    void hoursEditShowsTrueHoursWhole_data();
+    void hoursEditShowsTrueHoursWhole();
     void spinDropsTargetAndStartsFromItsPosition();
     void spinAtBoundRunsNoHandler();
     void targetModeEndsWhenLessThanASecondIsLeft();
@@ -175,6 +178,34 @@ void TestCountdown::target()
     QTEST(f.control<GlyphButton>("startStopButton")->isEnabled(), "startEnabled");
     QTEST(f.control<QLineEdit>("hoursEdit")->text(), "edit1");
     QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString::number(f.window->countdown().seconds()));
+}
+
+void TestCountdown::hoursEditShowsTrueHoursWhole_data()
+{
+    QTest::addColumn<int>("hours");
+    for (int hours : {239, 1200, 32767, 32768, 33600, 65536, 67200})
+        QTest::newRow(qPrintable(QString::number(hours))) << hours;
+    QTest::newRow("saturated count") << int(4294967295u / 3600);
+}
+
+// A target far ahead gives more hours than the spin holds: the edit shows them in plain decimal, whole.
+void TestCountdown::hoursEditShowsTrueHoursWhole()
+{
+    QFETCH(int, hours);
+    MainWindowFixture f(Start);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    pickTarget(f, hours * 3600.0 + 0.5);
+    QCOMPARE(f.window->countdown().hours(), hours);
+    auto* edit = f.control<QLineEdit>("hoursEdit");
+    QCOMPARE(edit->text(), QString::number(hours));
+    // Neither end of the text is scrolled out of sight.
+    const int middle = edit->height() / 2;
+    edit->setCursorPosition(edit->text().size());
+    QCOMPARE(edit->cursorPositionAt(QPoint(1, middle)), 0);
+    edit->setCursorPosition(0);
+
+    QCOMPARE(edit->cursorPositionAt(QPoint(edit->width() - 2, middle)), edit->text().size());
 }
 
 void TestCountdown::spinDropsTargetAndStartsFromItsPosition()

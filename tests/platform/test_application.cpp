@@ -1,6 +1,7 @@
 #include "FakeDialogs.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/GlyphButton.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -11,6 +12,7 @@ private slots:
     void exceptionText_data();
     void exceptionText();
     void guardShowsTheErrorAndGoesOn();
+    void performedClickFailsInsideItsCaller();
     void terminateBeforeTheLoopEndsItOnceItRuns();
     void minimizeAndRestoreTheWholeProgram();
 };
@@ -52,6 +54,28 @@ void TestApplication::guardShowsTheErrorAndGoesOn()
     QCOMPARE(dialogs.shown[0].caption, QString("Timer"));
     QCOMPARE(dialogs.shown[0].icon, IDialogs::Icon::Error);
     QCOMPARE(dialogs.shown[1].text, QString());
+}
+
+// A click handler that performs another button's click stops where the performed one fails, and the
+// error is shown once, by the guard of the click the user made.
+void TestApplication::performedClickFailsInsideItsCaller()
+{
+    FakeDialogs dialogs;
+    Application app(dialogs);
+    GlyphButton caller;
+    GlyphButton performed;
+    bool callerWentOn = false;
+    app.bindClick(&performed, [] { throw Exception("Picture failed"); });
+    app.bindClick(&caller, [&] {
+        performed.performClick();
+        callerWentOn = true;
+    });
+    caller.resize(75, 25);
+    QTest::mouseClick(&caller, Qt::LeftButton);
+    QVERIFY(!callerWentOn);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].text, QString("Picture failed."));
+    QVERIFY_THROWS_EXCEPTION(Exception, performed.performClick()); // outside any handler it reaches the caller
 }
 
 void TestApplication::terminateBeforeTheLoopEndsItOnceItRuns()

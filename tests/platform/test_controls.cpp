@@ -31,6 +31,8 @@ private slots:
     void pickerUserChangeStoresThenRunsHandler();
     void pickerRefusesDateBeforeMinimum();
     void pickerShowsTheHeldValue();
+    void pickerTakesADayTypedDigitByDigit_data();
+    void pickerTakesADayTypedDigitByDigit();
 
     void checkBoxHandlerRunsOnEveryStateChange();
     void menuItemClickTogglesTickSetTickRunsNothing();
@@ -226,6 +228,42 @@ void TestControls::pickerRefusesDateBeforeMinimum()
     QCOMPARE(p.value(), 46005.0);
     p.setDatePart(46000);
     QCOMPARE(p.value(), 46000.0);
+}
+
+void TestControls::pickerTakesADayTypedDigitByDigit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    // On 16 December, the earliest allowed day: a first digit alone would make an earlier date.
+    QTest::newRow("17") << "17" << QDate(2026, 12, 17);
+    QTest::newRow("20") << "20" << QDate(2026, 12, 20);
+    QTest::newRow("31") << "31" << QDate(2026, 12, 31);
+    QTest::newRow("16 itself") << "16" << QDate(2026, 12, 16);
+    QTest::newRow("15: before the earliest") << "15" << QDate(2026, 12, 16);
+}
+
+void TestControls::pickerTakesADayTypedDigitByDigit()
+{
+    QFETCH(QString, typed);
+    DateTimePicker p;
+    const DateTimeValue today = fromDate(QDate(2026, 12, 16));
+    p.setMinDate(today);
+    p.setDatePart(today);
+    p.setTimePart(fromTime(QTime(10, 0)));
+    int changes = 0;
+    connect(&p, &DateTimePicker::changed, &p, [&] { ++changes; });
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    p.setFocus();
+    p.setCurrentSection(QDateTimeEdit::DaySection);
+    p.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&p, typed);
+    QTest::keyClick(&p, Qt::Key_Return);
+    QFETCH(QDate, date);
+    QCOMPARE(toQDateTime(p.value()).date(), date);
+    QVERIFY(sameMoment(timePart(p.value()), fromTime(QTime(10, 0)))); // the time of day stays
+    QCOMPARE(p.date(), date); // and the field shows what is held
+    QCOMPARE(changes > 0, date != QDate(2026, 12, 16));
 }
 
 void TestControls::pickerShowsTheHeldValue()

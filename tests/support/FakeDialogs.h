@@ -36,7 +36,7 @@ public:
     QList<Shown> shown;
     QList<FileDialog> fileDialogs;
     QList<FontChoice> fontDialogs; // what each font dialog was given
-    QList<QColor> colorDialogs;    // what each colour dialog was given
+    QList<QColor> colorDialogs; // what each colour dialog was given
 
 private:
     QList<Button> m_answers;
@@ -45,7 +45,7 @@ private:
     QList<std::optional<QColor>> m_colors;
 };
 
-// Records the links the program asked the desktop to open.
+// Records the links the program asked the desktop to open; has a notification area unless told otherwise.
 class FakeDesktop final : public IDesktop {
 public:
     bool openUrl(const QUrl& url) override
@@ -53,6 +53,8 @@ public:
         opened.append(url);
         return result;
     }
+    bool hasNotificationArea() const override { return notificationArea; }
     QList<QUrl> opened;
     bool result = true;
+    bool notificationArea = true;
 };

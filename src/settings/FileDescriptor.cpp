@@ -1,6 +1,10 @@
 #include "settings/FileDescriptor.h"
 
+#include <QRandomGenerator>
+
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 void FileDescriptor::reset(int fd)
@@ -30,4 +34,41 @@ bool writeAll(int fd, const char* data, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+PathParts splitPath(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArray("."), path};
+    return {slash == 0 ? QByteArray("/") : path.first(slash), path.sliced(slash + 1)};
+}
+
+int createNewFile(int dirFd, const QByteArray& prefix, QByteArray& name, mode_t mode)
+{
+    constexpr int Attempts = 10; // the names are random: only a name made on purpose could be taken
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        name = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void removeLeftovers(int dirFd, const QByteArray& prefix)
+{
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); // closedir closes it
+    if (listFd < 0)
+        return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (QByteArrayView(entry->d_name).startsWith(prefix))
+            ::unlinkat(dirFd, entry->d_name, 0); // a folder fails to go, as it should
+    }
+    ::closedir(dir);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstddef>
+#include <sys/types.h>
 
 // Closes a file descriptor when it goes out of scope.
 class FileDescriptor {
@@ -22,3 +25,19 @@ private:
 
 // Writes all the bytes, going on after interrupted and short writes; false on an error.
 bool writeAll(int fd, const char* data, std::size_t size);
+
+// A path cut at its last "/": the folder ("." for a bare name, "/" for the root) and the name.
+struct PathParts {
+    QByteArray folder;
+    QByteArray name;
+};
+PathParts splitPath(const QByteArray& path);
+
+// Creates a file for writing in the open folder under a name of its own: prefix and random characters.
+// An existing file is never opened, so nothing that stands at a name (a link, a pipe) is written to.
+// Returns the descriptor and sets name, or returns -1.
+int createNewFile(int dirFd, const QByteArray& prefix, QByteArray& name, mode_t mode);
+
+// Removes from the open folder every name starting with prefix: what writers killed halfway left.
+// Only names go (a file linked there elsewhere keeps its content); folders stay.
+void removeLeftovers(int dirFd, const QByteArray& prefix);

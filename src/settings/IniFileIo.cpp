@@ -3,15 +3,18 @@
 #include "settings/FileDescriptor.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace IniFileIo {
@@ -42,22 +45,48 @@ bool readAll(int fd, const struct stat& st, QByteArray& out)
     return true;
 }
 
-// Takes the folder's lock, waiting at most a few seconds for another writer (whose work takes
-// milliseconds). False when the lock cannot be had (a file system without locks, a stuck writer).
-bool lockFolder(int dirFd)
+// A wait for the folder's lock, shared by the writer and the thread that waits.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    bool locked = false;
+};
+
+// Takes the folder's lock, waiting at most timeout for another writer. The wait is a blocking one, so
+// that the lock passes to the waiting writer when it is let go: a writer that only tried now and then
+// could miss every short moment between two writes of a busy one. The waiting is done by a thread of
+// its own, on a copy of dirFd (the same open folder, so the lock it gets is dirFd's), which lets the
+// writer give up at the deadline; a wait given up ends when the lock comes, and closing the copy then
+// lets the lock go again. False when the lock is not had in time or cannot be had at all.
+bool lockFolder(int dirFd, std::chrono::milliseconds timeout)
 {
-    constexpr int Attempts = 500; // 5 s in steps of 10 ms
-    for (int i = 0; i < Attempts; ++i) {
-        if (::flock(dirFd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        const struct timespec step {
-            0, 10 * 1000 * 1000
-        };
-        ::nanosleep(&step, nullptr);
+    if (::flock(dirFd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno != EWOULDBLOCK)
+        return false;
+    const int waitFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (waitFd < 0)
+        return false;
+    const auto wait = std::make_shared<LockWait>();
+    try {
+        std::thread([wait, waitFd] {
+            int result;
+            do
+                result = ::flock(waitFd, LOCK_EX);
+            while (result != 0 && errno == EINTR);
+            ::close(waitFd);
+            const std::lock_guard guard(wait->mutex);
+            wait->finished = true;
+            wait->locked = result == 0;
+            wait->ended.notify_one();
+        }).detach();
+    } catch (const std::system_error&) { // no thread to be had
+        ::close(waitFd);
+        return false;
     }
-    return false;
+    std::unique_lock guard(wait->mutex);
+    return wait->ended.wait_for(guard, timeout, [&] { return wait->finished; }) && wait->locked;
 }
 
 // The file a write replaces: the path itself, or the target of the symbolic link it is.
@@ -91,19 +120,16 @@ std::optional<QByteArray> ReadFile(const QString& path)
     return content;
 }
 
-bool ModifyFile(const QString& path, const Edit& edit)
+bool ModifyFile(const QString& path, const Edit& edit, std::chrono::milliseconds lockTimeout)
 {
-    const QByteArray target = targetPath(QFile::encodeName(path));
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.first(slash);
-    const QByteArray name = slash < 0 ? target : target.sliced(slash + 1);
+    const auto [dir, name] = splitPath(targetPath(QFile::encodeName(path)));
     if (name.isEmpty() || name == "." || name == "..")
         return !edit(QByteArray()).has_value();
 
     FileDescriptor dirFd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dirFd.valid()) // no folder: no file to change, and none can be made
         return !edit(QByteArray()).has_value();
-    const bool locked = lockFolder(dirFd.get());
+    const bool locked = lockFolder(dirFd.get(), lockTimeout);
 
     // The current content.
     QByteArray current;
@@ -123,6 +149,8 @@ bool ModifyFile(const QString& path, const Edit& edit)
     const std::optional<QByteArray> updated = edit(current);
     if (!updated)
         return true;
+    if (!locked)
+        return false; // written without the lock, it could lose another writer's change, or be lost under it
 
     if (exists) {
         // A read-only file is not replaced (the platform refuses to write it, even for an administrator).
@@ -131,25 +159,12 @@ bool ModifyFile(const QString& path, const Edit& edit)
             return false;
     }
 
-    // The temporary file. Under the lock the writers take turns, so one fixed name serves (and a file
-    // left by a writer that was killed is simply reused); without the lock, or when the fixed name cannot
-    // be used (a stranger's file or a link stands there), every writer takes a name of its own.
+    // The temporary file. Under the lock the writers take turns, so a temporary file that is there was
+    // left by a writer that was killed. The new one is a new file of its own.
+    const QByteArray tempPrefix = '.' + name + ".tmp";
+    removeLeftovers(dirFd.get(), tempPrefix);
     QByteArray tempName;
-    FileDescriptor tempFd;
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-    if (locked) {
-        tempName = '.' + name + ".tmp";
-        tempFd.reset(::openat(dirFd.get(), tempName.constData(), flags | O_TRUNC, 0666));
-    }
-    if (!tempFd.valid()) {
-        for (int attempt = 0; attempt < 100 && !tempFd.valid(); ++attempt) {
-            tempName = '.' + name + ".tmp-" + QByteArray::number(::getpid()) + '-'
-                       + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-            tempFd.reset(::openat(dirFd.get(), tempName.constData(), flags | O_EXCL, 0666));
-            if (!tempFd.valid() && errno != EEXIST)
-                break;
-        }
-    }
+    FileDescriptor tempFd(createNewFile(dirFd.get(), tempPrefix + '-', tempName, 0666));
     if (!tempFd.valid())
         return false;
 

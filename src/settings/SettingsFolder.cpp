@@ -6,8 +6,11 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -51,14 +54,32 @@ void createFolder(const QByteArray& path)
     ::mkdir(path.constData(), 0700);
 }
 
-// Copies a file to a new file (never replacing one), keeping its permissions and times.
-bool copyToNewFile(const QByteArray& from, const QByteArray& to)
+// The name prefix of a copy being moved in: ".timer.ini.moving-" and random characters.
+QByteArray movingPrefix(const QByteArray& name) { return '.' + name + ".moving-"; }
+
+// Renames without ever replacing a file: RENAME_NOREPLACE, or on a file system without it a hard link
+// (which never replaces either) and the removal of the old name. False, with errno set, on failure.
+bool renameNoReplace(int fromDirFd, const char* from, int toDirFd, const char* to)
+{
+    if (::renameat2(fromDirFd, from, toDirFd, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    if (::linkat(fromDirFd, from, toDirFd, to, 0) != 0)
+        return false;
+    ::unlinkat(fromDirFd, from, 0);
+    return true;
+}
+
+// Copies a file to a new file under a temporary name in the open folder, keeping its permissions and
+// times, and flushes it to the disk. The temporary name is set; on failure no copy is left.
+bool copyToTemporaryFile(const QByteArray& from, int dirFd, const QByteArray& name, QByteArray& tempName)
 {
     const FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st;
     if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    FileDescriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
+    FileDescriptor out(createNewFile(dirFd, movingPrefix(name), tempName, st.st_mode & 0777));
     if (!out.valid())
         return false;
     bool ok = true;
@@ -86,16 +107,51 @@ bool copyToNewFile(const QByteArray& from, const QByteArray& to)
     }
     ok = ::close(out.release()) == 0 && ok;
     if (!ok)
-        ::unlink(to.constData());
+        ::unlinkat(dirFd, tempName.constData(), 0);
     return ok;
 }
 
-// The cross-file-system move: a copy to a new file, then the removal of the source (which, when it
-// cannot be removed, stays beside the copy, as with the platform's move).
+// The cross-file-system move, safe at every moment: the whole copy is made and flushed under a temporary
+// name, then given its name (never replacing a file), and only then is the source removed (when it cannot
+// be, it stays beside the copy). A copy cut short by a crash keeps its temporary name, which the next
+// start clears away.
 bool copyThenRemove(const QByteArray& src, const QByteArray& dst)
 {
-    if (!copyToNewFile(src, dst))
+    const PathParts target = splitPath(dst);
+    const FileDescriptor dirFd(::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QByteArray tempName;
+    if (!dirFd.valid() || !copyToTemporaryFile(src, dirFd.get(), target.name, tempName))
         return false;
+    if (!renameNoReplace(dirFd.get(), tempName.constData(), dirFd.get(), target.name.constData())) {
+        ::unlinkat(dirFd.get(), tempName.constData(), 0);
+        return false;
+    }
+    ::fsync(dirFd.get()); // the name itself reaches the disk before the source goes
+    ::unlink(src.constData());
+    return true;
+}
+
+// The move of a symbolic link: a new link at dst leads to the same file (a relative target is read from
+// the folder of the old link, which the new one is not in), then the old link is removed.
+bool relinkThenRemove(const QByteArray& src, const QByteArray& dst)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(src.constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size())
+        return false;
+    target.truncate(n);
+    if (!target.startsWith('/')) {
+        const std::unique_ptr<char, decltype(&std::free)> folder(::realpath(splitPath(src).folder.constData(), nullptr),
+                                                                 &std::free);
+        if (!folder)
+            return false;
+        target = QByteArray(folder.get()) + '/' + target;
+    }
+    const PathParts link = splitPath(dst);
+    const FileDescriptor dirFd(::open(link.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd.valid() || ::symlinkat(target.constData(), dirFd.get(), link.name.constData()) != 0) // never replaces
+        return false;
+    ::fsync(dirFd.get()); // the new link reaches the disk before the old one goes
     ::unlink(src.constData());
     return true;
 }
@@ -117,20 +173,12 @@ bool moveFileNoReplace(const QString& from, const QString& to)
 {
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+    struct stat st;
+    if (::lstat(src.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return relinkThenRemove(src, dst);
+    if (renameNoReplace(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData()))
         return true;
-    if (errno == EXDEV)
-        return copyThenRemove(src, dst);
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return false;
-    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
-    if (::link(src.constData(), dst.constData()) == 0) {
-        ::unlink(src.constData());
-        return true;
-    }
-    if (errno == EEXIST || errno == ENOENT)
-        return false;
-    return copyThenRemove(src, dst);
+    return errno == EXDEV && copyThenRemove(src, dst);
 }
 
 QString prepareSettingsFolder(const SettingsFolderInputs& inputs)
@@ -144,7 +192,10 @@ QString prepareSettingsFolder(const SettingsFolderInputs& inputs)
     const QByteArray folder = QFile::encodeName(withoutSlashes(settingsDir));
     createFolder(folder);
 
+    const FileDescriptor folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const char* name : LegacySettingsFiles) {
+        if (folderFd.valid())
+            removeLeftovers(folderFd.get(), movingPrefix(name)); // a copy cut short by a crash of an earlier start
         const QString legacy = exeDir + QLatin1String(name);
         if (isFile(QFile::encodeName(legacy)))
             moveFileNoReplace(legacy, settingsDir + QLatin1String(name));

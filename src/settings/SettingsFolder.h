@@ -17,25 +17,27 @@ struct SettingsFolderInputs {
 inline constexpr const char* LegacySettingsFiles[] = {"timer.ini", "tekst.ini"};
 
 // The application-data folder that the inputs give (no trailing "/"), or an empty string when neither
-// $XDG_CONFIG_HOME nor $HOME gives an absolute path (the platform's failure).
+// $XDG_CONFIG_HOME nor $HOME gives an absolute path.
 QString configurationFolder(const QString& configHome, const QString& home);
 
-// prepareSettingsFolder on explicit inputs. Returns SettingsDir (always ending in "/"):
+// prepareSettingsFolder on explicit inputs. Returns the settings folder (always ending in "/"):
 // - no configuration folder: the executable's folder; nothing is created and nothing is moved;
 // - otherwise <configuration folder>/Odliczak/, created when no folder is there (with any missing
 //   parent, mode 0700; the outcome is not examined), and then "timer.ini" and "tekst.ini", when a file
 //   (not a folder) of that name is in the executable's folder, are moved into it, never replacing a
-//   file already there, also across file systems (copy, then removal of the source). A move that fails
-//   leaves the file where it was; nothing is reported.
+//   file already there, also across file systems (moveFileNoReplace). A move that fails leaves the file
+//   where it was; nothing is reported. A copy that a crash cut short during an earlier start is removed.
 QString prepareSettingsFolder(const SettingsFolderInputs& inputs);
 
 // The inputs of the running process: the environment, and the folder of /proc/self/exe.
 SettingsFolderInputs currentSettingsFolderInputs();
 
-// prepareSettingsFolder() of the running process: FormCreate does `SettingsDir = prepareSettingsFolder();`.
+// prepareSettingsFolder() of the running process, which start-up calls once.
 QString prepareSettingsFolder();
 
-// Moves a file like the platform's MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED): a rename that never
-// replaces an existing target; across file systems a copy to a new file, then the removal of the source
-// (a source that cannot be removed stays, the copy being made). True when the file is at `to` afterwards.
+// Moves a file, never replacing an existing target: a rename; across file systems a copy, made under a
+// temporary name (".<name>.moving-" and random characters) in the target folder, flushed and then given
+// its name, and then the removal of the source (a source that cannot be removed stays, the copy being
+// made), so that a crash never leaves a cut-short file under its name. A symbolic link is moved as a
+// link to the same file (a relative one becomes absolute). True when the file is at `to` afterwards.
 bool moveFileNoReplace(const QString& from, const QString& to);

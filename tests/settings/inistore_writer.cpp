@@ -8,22 +8,73 @@
 //   inistore_writer limit <path> <bytes> <size>    with files limited to <bytes> bytes, writes key "big" of
 //                                                 <size> characters; prints the error message; exit 0 when
 //                                                 the write failed with IniStoreError
+//   inistore_writer lock <path> <hold ms>          takes the lock of the file's folder, as a writer does, and holds
+//                                                 it for <hold ms> at a time, letting it go and taking it again at
+//                                                 once, until a line (or the end) comes on its input; prints
+//                                                 "locked" once it first has it; exit 0 when the file never
+//                                                 changed while it held the lock
+#include "settings/IniFileIo.h"
 #include "settings/IniStore.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// A writer that keeps the folder's lock nearly all the time: between two turns it lets go for no longer
+// than it takes to ask for the lock again.
+int holdLock(const QString& path, int holdMs)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 3;
+    for (bool first = true;; first = false) {
+        if (::flock(dirFd, LOCK_EX) != 0)
+            return 3;
+        if (first) {
+            std::puts("locked");
+            std::fflush(stdout);
+        }
+        const std::optional<QByteArray> before = IniFileIo::ReadFile(path);
+        struct pollfd input {
+            STDIN_FILENO, POLLIN, 0
+        };
+        const bool stop = ::poll(&input, 1, holdMs) != 0;
+        const bool changed = IniFileIo::ReadFile(path) != before;
+        ::flock(dirFd, LOCK_UN);
+        if (changed) {
+            std::puts("the file changed while the lock was held");
+            return 1;
+        }
+        if (stop)
+            return 0;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5)
+    if (argc < 4)
         return 2;
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
+    if (mode == u"lock")
+        return holdLock(path, std::atoi(argv[3]));
+    if (argc < 5)
+        return 2;
     IniStore ini(path);
     if (mode == u"loop") {
         const int keys = std::atoi(argv[3]);

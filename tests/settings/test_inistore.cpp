@@ -1,11 +1,11 @@
 // Tests of the INI settings store: the format (IniText), the conversions, and the file
 // side of IniStore (atomic replacement, refused writes, kills, concurrent writers, encodings).
 #include "settings/IniEncoding.h"
+#include "settings/IniFileIo.h"
 #include "settings/IniStore.h"
 #include "settings/IniText.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -42,6 +42,11 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // "Zażółć gęślą jaźń" in Windows-1250.
@@ -113,7 +118,8 @@ private slots:
     // Crashes and concurrency.
     void killDuringWritesNeverTearsFile();
     void concurrentWritersLoseNothing();
-    void stuckLockDelaysButDoesNotBlock();
+    void writeRefusedWhileLockHeld();
+    void waitingWriterNotStarved();
 
     // Encodings.
     void windows1250Values_data();
@@ -679,8 +685,7 @@ void TestIniFile::writeLeavesNoTemporaryFile()
     for (int i = 0; i < 5; ++i)
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
     ini.EraseSection(QStringLiteral("S"));
-    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QCOMPARE(entries, QStringList {QStringLiteral("test.ini")});
+    QCOMPARE(entries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
 void TestIniFile::writeKeepsPermissions()
@@ -721,31 +726,53 @@ void TestIniFile::unchangedWriteTouchesNothing()
 void TestIniFile::leftoverTemporaryFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("half-written file of a killed writer") << "file";
-    QTest::newRow("link to another file") << "link";
-    QTest::newRow("folder") << "folder";
+    QTest::addColumn<bool>("clearedAway"); // the name is removed (a folder stays)
+    QTest::newRow("half-written file of a killed writer") << "file" << true;
+    QTest::newRow("symbolic link to an outside file") << "symlink" << true;
+    QTest::newRow("hard link to an outside file") << "hard link" << true;
+    QTest::newRow("named pipe") << "pipe" << true;
+    QTest::newRow("folder") << "folder" << false;
 }
 
 void TestIniFile::leftoverTemporaryFile()
 {
-    // Whatever stands at the temporary file's name does not stop a write, and nothing it points to changes.
+    // Whatever stands at the name that temporary files once always had neither stops nor holds up a write,
+    // and nothing it points to changes. The write runs in a helper process: one that hangs fails the test.
     QFETCH(QString, kind);
-    writeBytes(path(), "[S]\r\nk=1\r\n");
-    const QString temp = path(QStringLiteral(".test.ini.tmp"));
-    const QString victim = path(QStringLiteral("victim"));
-    writeBytes(victim, "victim");
+    QFETCH(bool, clearedAway);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("conf")));
+    const QString folder = path(QStringLiteral("conf"));
+    const QString file = folder + QStringLiteral("/test.ini");
+    const QString temp = folder + QStringLiteral("/.test.ini.tmp");
+    const QString outside = path(QStringLiteral("outside"));
+    writeBytes(file, "[Data]\r\nk=1\r\n");
+    writeBytes(outside, "outside");
+    const QFileDevice::Permissions outsideMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QVERIFY(QFile::setPermissions(outside, outsideMode));
     if (kind == u"file")
-        writeBytes(temp, "[S]\r\nk=hal");
-    else if (kind == u"link")
-        QVERIFY(QFile::link(victim, temp));
+        writeBytes(temp, "[Data]\r\nk=hal");
+    else if (kind == u"symlink")
+        QVERIFY(QFile::link(outside, temp));
+    else if (kind == u"hard link")
+        QCOMPARE(::link(QFile::encodeName(outside).constData(), QFile::encodeName(temp).constData()), 0);
+    else if (kind == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(temp).constData(), 0666), 0);
     else
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".test.ini.tmp")));
-    IniStore ini(path());
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
-    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=2\r\n"));
-    QCOMPARE(readBytes(victim), QByteArray("victim"));
-    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QCOMPARE(entries.size(), kind == u"file" ? 2 : 3);
+        QVERIFY(QDir().mkdir(temp));
+
+    QProcess writer;
+    writer.start(QStringLiteral(INISTORE_WRITER),
+                 {QStringLiteral("keys"), file, QStringLiteral("a"), QStringLiteral("1")});
+    QVERIFY2(writer.waitForFinished(20000), "the write hangs");
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(readBytes(file), QByteArray("[Data]\r\nk=1\r\na0=0\r\n"));
+    QCOMPARE(readBytes(outside), QByteArray("outside"));
+    QCOMPARE(QFile::permissions(outside) & 0x7077, outsideMode);
+    QStringList expected {QStringLiteral("test.ini")};
+    if (!clearedAway)
+        expected.prepend(QStringLiteral(".test.ini.tmp"));
+    QCOMPARE(entries(folder), expected);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -822,8 +849,8 @@ void TestIniFile::refusedWrite()
     if (kind == u"folder")
         QVERIFY(QFileInfo(file).isDir());
     // No temporary file is left behind.
-    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QVERIFY2(entries.filter(QStringLiteral(".tmp")).isEmpty(), qPrintable(entries.join(u' ')));
+    const QStringList left = entries(m_dir->path());
+    QVERIFY2(left.filter(QStringLiteral(".tmp")).isEmpty(), qPrintable(left.join(u' ')));
 }
 
 void TestIniFile::diskFull()
@@ -842,8 +869,7 @@ void TestIniFile::diskFull()
     QCOMPARE(QString::fromUtf8(writer.readAllStandardOutput()).trimmed(),
              QStringLiteral("Unable to write to ") + path());
     QCOMPARE(readBytes(path()), before);
-    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QCOMPARE(entries, QStringList {QStringLiteral("test.ini")});
+    QCOMPARE(entries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -906,9 +932,9 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     }
     qInfo("%lld writes completed, in %d of %d rounds", highest, roundsWithProgress, Rounds);
     QVERIFY2(roundsWithProgress >= Rounds / 4, "the writer seldom got going: the kills did not hit writes");
-    // At most the one temporary file of an interrupted write is left, and the next write reuses it.
-    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QVERIFY2(entries.size() <= 2, qPrintable(entries.join(u' ')));
+    // At most the one temporary file of an interrupted write is left: the next write removes it.
+    const QStringList left = entries(m_dir->path());
+    QVERIFY2(left.size() <= 2, qPrintable(left.join(u' ')));
 }
 
 void TestIniFile::concurrentWritersLoseNothing()
@@ -934,23 +960,39 @@ void TestIniFile::concurrentWritersLoseNothing()
     QCOMPARE(readBytes(path()).count("[Data]"), 1);
 }
 
-void TestIniFile::stuckLockDelaysButDoesNotBlock()
+void TestIniFile::writeRefusedWhileLockHeld()
 {
-    // A writer that holds the folder's lock and never lets go delays a write by a few seconds; the
-    // write then goes through with a temporary file of its own.
-    const int dirFd = ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QVERIFY(dirFd >= 0);
-    QCOMPARE(::flock(dirFd, LOCK_EX), 0);
-    QElapsedTimer timer;
-    timer.start();
+    // A writer that keeps the folder's lock longer than another waits for it (stalled in its flush, say):
+    // the other's write is refused, not made without the lock and then lost under the holder's.
+    writeBytes(path(), "[S]\r\nk=holder\r\n");
+    QProcess holder;
+    holder.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("lock"), path(), QStringLiteral("60000")});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine(), QByteArray("locked\n"));
+    const bool written = IniFileIo::ModifyFile(
+        path(), [](const QByteArray&) { return QByteArray("[S]\r\nk=other\r\n"); }, std::chrono::milliseconds(300));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(!written);
+    QCOMPARE(holder.exitCode(), 0); // nobody wrote while it held the lock
+    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=holder\r\n"));
+    QCOMPARE(entries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
+}
+
+void TestIniFile::waitingWriterNotStarved()
+{
+    // A writer that lets the lock go and at once takes it again leaves a gap far too short for a writer that
+    // only looks now and then; one waiting for the lock gets its turn, under the lock, within the usual wait.
+    writeBytes(path(), "[S]\r\nk=1\r\n");
+    QProcess holder;
+    holder.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("lock"), path(), QStringLiteral("20")});
+    QVERIFY(holder.waitForReadyRead(10000));
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
-    const qint64 waited = timer.elapsed();
-    ::close(dirFd);
-    QVERIFY2(waited >= 4000 && waited < 20000, qPrintable(QString::number(waited)));
-    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=v\r\n"));
-    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QCOMPARE(entries, QStringList {QStringLiteral("test.ini")});
+    QVERIFY_THROWS_NO_EXCEPTION(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0); // nobody wrote while it held the lock
+    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=2\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------

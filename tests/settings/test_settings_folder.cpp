@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +43,38 @@ dev_t deviceOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
+// The file a path leads to, links followed.
+std::pair<dev_t, ino_t> fileOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {dev_t(-1), ino_t(0)};
+    return {st.st_dev, st.st_ino};
+}
+
+// A folder on another file system than the test's temporary folders, or an invalid one.
+std::unique_ptr<QTemporaryDir> otherFileSystem(const QString& than)
+{
+    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/odliczak-test-XXXXXX"));
+    if (!dir->isValid() || deviceOf(dir->path()) == deviceOf(than))
+        return nullptr;
+    return dir;
+}
+
+// How a child process ended (its waitpid status), or -1 when it has not in the time given (it is then killed).
+int waitForChild(pid_t child, int timeoutMs)
+{
+    int status = 0;
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return status;
+        QTest::qSleep(10);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
 } // namespace
 
 class TestSettingsFolder : public QObject {
@@ -64,6 +99,9 @@ private slots:
     void existingSettingsFolderKept();
     void folderCannotBeCreated();
     void acrossFileSystems();
+    void crashedCopyRedoneAtNextStart();
+    void symbolicLinkMoved_data();
+    void symbolicLinkMoved();
     void moveNeverReplaces();
     void realEnvironment();
 
@@ -315,10 +353,10 @@ void TestSettingsFolder::folderCannotBeCreated()
 
 void TestSettingsFolder::acrossFileSystems()
 {
-    QTemporaryDir other(QStringLiteral("/dev/shm/odliczak-test-XXXXXX"));
-    if (!other.isValid() || deviceOf(other.path()) == deviceOf(m_dir->path()))
+    const std::unique_ptr<QTemporaryDir> other = otherFileSystem(m_dir->path());
+    if (!other)
         QSKIP("no second file system at /dev/shm");
-    const QString exeDir = other.path() + u'/';
+    const QString exeDir = other->path() + u'/';
     writeBytes(exeDir + QStringLiteral("timer.ini"), "timer across");
     QVERIFY(
         QFile::setPermissions(exeDir + QStringLiteral("timer.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -334,6 +372,92 @@ void TestSettingsFolder::acrossFileSystems()
     QVERIFY(!QFileInfo::exists(exeDir + QStringLiteral("timer.ini")));
     QCOMPARE(readBytes(settings + QStringLiteral("tekst.ini")), QByteArray("present"));
     QCOMPARE(readBytes(exeDir + QStringLiteral("tekst.ini")), QByteArray("tekst across"));
+}
+
+void TestSettingsFolder::crashedCopyRedoneAtNextStart()
+{
+    // A start that dies halfway through copying a settings file to another file system (a file size limit
+    // kills it there, as a crash would) leaves no cut-short file in use: the next start makes the whole copy
+    // and clears away what the dead one left.
+    const std::unique_ptr<QTemporaryDir> other = otherFileSystem(m_dir->path());
+    if (!other)
+        QSKIP("no second file system at /dev/shm");
+    const QString exeDir = other->path() + u'/';
+    QByteArray content;
+    for (int i = 0; content.size() < 256 * 1024; ++i)
+        content += "klucz" + QByteArray::number(i) + "=wartosc " + QByteArray::number(i) + "\r\n";
+    writeBytes(exeDir + QStringLiteral("timer.ini"), content);
+    const QString settings = m_config + QStringLiteral("/Odliczak/");
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const struct rlimit fileSize {
+            64 * 1024, 64 * 1024
+        };
+        const struct rlimit noCore {
+            0, 0
+        };
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        prepareSettingsFolder({m_config, QString(), exeDir});
+        ::_exit(0);
+    }
+    const int status = waitForChild(child, 20000);
+    QVERIFY2(status != -1, "the start hangs");
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the start did not die during the copy");
+    QVERIFY(!QFileInfo::exists(settings + QStringLiteral("timer.ini"))); // nothing cut short under the real name
+    QVERIFY(readBytes(exeDir + QStringLiteral("timer.ini")) == content);
+
+    QCOMPARE(prepareSettingsFolder({m_config, QString(), exeDir}), settings);
+    QVERIFY(readBytes(settings + QStringLiteral("timer.ini")) == content);
+    QVERIFY(!QFileInfo::exists(exeDir + QStringLiteral("timer.ini")));
+    QCOMPARE(entries(settings), QStringList {QStringLiteral("timer.ini")});
+}
+
+void TestSettingsFolder::symbolicLinkMoved_data()
+{
+    QTest::addColumn<bool>("acrossFileSystems"); // the executable's folder and the linked file on /dev/shm
+    QTest::addColumn<bool>("absolute"); // the link's target is an absolute path
+    QTest::addColumn<bool>("linkedFolder"); // the executable's folder is given through a link to it
+    QTest::newRow("relative link") << false << false << false;
+    QTest::newRow("absolute link") << false << true << false;
+    QTest::newRow("relative link, folder given through a link") << false << false << true;
+    QTest::newRow("relative link across file systems") << true << false << false;
+}
+
+void TestSettingsFolder::symbolicLinkMoved()
+{
+    // A settings file beside the executable may be a link to one kept elsewhere; moved, it still leads there.
+    QFETCH(bool, acrossFileSystems);
+    QFETCH(bool, absolute);
+    QFETCH(bool, linkedFolder);
+    std::unique_ptr<QTemporaryDir> other;
+    if (acrossFileSystems) {
+        other = otherFileSystem(m_dir->path());
+        if (!other)
+            QSKIP("no second file system at /dev/shm");
+    }
+    const QString base = other ? other->path() : m_dir->path();
+    QVERIFY(QDir(base).mkpath(QStringLiteral("real/bin")));
+    QVERIFY(QDir(base).mkpath(QStringLiteral("real/shared")));
+    const QString shared = base + QStringLiteral("/real/shared/timer.ini");
+    writeBytes(shared, "[Shared]\r\n");
+    const QString link = base + QStringLiteral("/real/bin/timer.ini");
+    const QByteArray linkTarget = absolute ? QFile::encodeName(shared) : QByteArray("../shared/timer.ini");
+    QCOMPARE(::symlink(linkTarget.constData(), QFile::encodeName(link).constData()), 0);
+    QString exeDir = base + QStringLiteral("/real/bin/");
+    if (linkedFolder) {
+        exeDir = base + QStringLiteral("/linked-bin/");
+        QVERIFY(QFile::link(base + QStringLiteral("/real/bin"), base + QStringLiteral("/linked-bin")));
+    }
+
+    const QString settings = prepareSettingsFolder({m_config, QString(), exeDir});
+    const QString moved = settings + QStringLiteral("timer.ini");
+    QCOMPARE(fileOf(moved), fileOf(shared));
+    QCOMPARE(readBytes(moved), QByteArray("[Shared]\r\n"));
+    QVERIFY(!QFileInfo(link).isSymLink()); // the link beside the executable is gone
+    QCOMPARE(readBytes(shared), QByteArray("[Shared]\r\n"));
 }
 
 void TestSettingsFolder::moveNeverReplaces()

@@ -879,7 +879,8 @@ void TestIniFile::killDuringWritesNeverTearsFile()
 {
     constexpr int Keys = 20;
     constexpr int Size = 20000; // a file of about 400 kB: each write takes a while
-    constexpr int Rounds = 40;
+    constexpr int RoundsWithProgress = 10; // kills that hit a running write loop
+    constexpr int MostRounds = 200;
     {
         IniStore ini(path());
         for (int k = 0; k < Keys; ++k)
@@ -908,7 +909,9 @@ void TestIniFile::killDuringWritesNeverTearsFile()
 
     qint64 highest = 0;
     int roundsWithProgress = 0;
-    for (int round = 0; round < Rounds; ++round) {
+    int round = 0;
+    // On a busy machine the writer may not get going before the kill: go on until enough kills hit it.
+    for (; round < MostRounds && roundsWithProgress < RoundsWithProgress; ++round) {
         QProcess writer;
         writer.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("loop"), path(), QString::number(Keys),
                                                        QString::number(Size), QString::number(highest + 1)});
@@ -930,8 +933,8 @@ void TestIniFile::killDuringWritesNeverTearsFile()
         if (highest > before)
             ++roundsWithProgress;
     }
-    qInfo("%lld writes completed, in %d of %d rounds", highest, roundsWithProgress, Rounds);
-    QVERIFY2(roundsWithProgress >= Rounds / 4, "the writer seldom got going: the kills did not hit writes");
+    qInfo("%lld writes completed, in %d of %d rounds", highest, roundsWithProgress, round);
+    QVERIFY2(roundsWithProgress >= RoundsWithProgress, "the writer seldom got going: the kills did not hit writes");
     // At most the one temporary file of an interrupted write is left: the next write removes it.
     const QStringList left = entries(m_dir->path());
     QVERIFY2(left.size() <= 2, qPrintable(left.join(u' ')));

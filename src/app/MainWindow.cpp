@@ -85,7 +85,7 @@ bool MainWindow::loadNotificationSettings()
 {
     const StartUpSettings settings = loadStartUpSettings(m_settingsDir);
     // The stored choices themselves are restored together with the controls they belong to.
-    if (settings.rememberNotifications)
+    if (settings.notifications)
         m_saveNotificationOnClose = true;
     return settings.checkForUpdate;
 }

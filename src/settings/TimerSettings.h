@@ -2,15 +2,39 @@
 
 #include <QString>
 
+#include <optional>
+
 // The file of the program's switches and remembered choices, in the settings folder.
 inline constexpr const char* TimerSettingsFile = "timer.ini";
+
+// The choices of the notification page as the section "Powiadomienie" holds them.
+struct NotificationChoices {
+    bool powerAction = false; // "Zamykanie"
+    int powerKind = 0; // "Typ zamykania": 1 shut down, 2 forced, 3 log off, 4 restart; else none
+    bool picture = false; // "Zdjecie"
+    QString picturePath; // "Plik zdjecia"
+    bool textMessage = false; // "Tekst"
+    bool sound = false; // "Dzwiek"
+    int alertSound = 0; // "Dzwiek systemowy": the alert's index, -1 for none chosen
+    QString soundFilePath; // "Dzwiek z pliku"
+    bool program = false; // "Program"
+    QString programPath; // "Plik programu"
+    bool quitAtEnd = false; // "Wylacz program"
+
+    bool operator==(const NotificationChoices&) const = default;
+};
 
 // What start-up reads from timer.ini.
 struct StartUpSettings {
     // "Ustawienia"/"Wersja": check for a new version at start-up (on when missing).
     bool checkForUpdate = true;
-    // The section "Powiadomienie" has keys: the notification choices are remembered at closing.
-    bool rememberNotifications = false;
+    // The remembered choices, when the section "Powiadomienie" has keys: they are then saved again at
+    // closing. A value that matters only with its box ticked is read only then (its default otherwise).
+    std::optional<NotificationChoices> notifications;
 };
 
 StartUpSettings loadStartUpSettings(const QString& settingsDir);
+
+// Writes the eleven keys of "Powiadomienie" in their order; "Typ zamykania" only for a kind of 1 to 4.
+// Throws the store's error when a write is refused: the keys before it stay written.
+void saveNotificationChoices(const QString& settingsDir, const NotificationChoices& choices);

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
   # run
   qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-dejavu-core fonts-liberation2
   # tests of the whole program: X server, window manager, driving and screenshots

@@ -48,7 +48,7 @@ void MainWindow::wireSubsystems()
                                  ui.resetButton, ui.statusBar, m_frame->trayIcon()},
                                 m_app, m_services.clock, this);
     m_endOfCountdown = new EndOfCountdown({ui.quitAtEndCheck, ui.statusBar, m_frame->trayIcon(), m_frame->hideAction()},
-                                          m_app, *m_countdown, this);
+                                          m_app, m_services.clock, m_services.desktop, *m_countdown, this);
     m_powerAction = new PowerAction(
         {ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio, ui.restartRadio}, this);
 

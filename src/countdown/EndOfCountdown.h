@@ -2,16 +2,21 @@
 
 #include <QObject>
 
+#include <functional>
+
 class Application;
 class Countdown;
+class IClock;
+class IDesktop;
 class QAction;
 class QCheckBox;
 class QWidget;
 class StatusBar;
 class TrayIcon;
 
-// What happens when a running countdown reaches zero: the program comes back, announces the end, and
-// closes itself when asked to; then the idle texts come back.
+// What happens when a running countdown reaches zero: the program comes back and announces the end, the
+// chosen notifications start one after another, the taskbar entry flashes for five seconds, then come the
+// power action and the closing of the program, and the idle texts are put back.
 class EndOfCountdown : public QObject {
     Q_OBJECT
 public:
@@ -22,14 +27,37 @@ public:
         QAction* hideAction;
     };
 
-    // `window` is the main window, which the end closes when asked to.
-    EndOfCountdown(const Controls& controls, Application& app, Countdown& countdown, QWidget* window);
+    // One end action of another subsystem: whether it is chosen, asked when its turn comes, and the
+    // action itself, which runs inside the sequence (an error in it ends the sequence there).
+    struct Action {
+        std::function<bool()> chosen;
+        std::function<void()> run;
+    };
+    struct Actions {
+        Action alertSound;
+        Action soundFile;
+        Action picture;
+        Action textMessage;
+        Action program;
+        Action powerAction;
+    };
+
+    // `window` is the main window: it flashes, and the end closes it when asked to.
+    EndOfCountdown(const Controls& controls, Application& app, IClock& clock, IDesktop& desktop, Countdown& countdown,
+                   QWidget* window);
+
+    void setActions(Actions actions) { m_actions = std::move(actions); }
 
     void finishCountdown();
 
 private:
+    void flashTaskbarEntry();
+
     Controls m_controls;
     Application& m_app;
+    IClock& m_clock;
+    IDesktop& m_desktop;
     Countdown& m_countdown;
     QWidget* m_window;
+    Actions m_actions;
 };

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+class QWidget;
+
 // What the desktop opens for the program: links with the default programs, executables as new processes.
 class IDesktop {
 public:
@@ -12,10 +14,13 @@ public:
     // Whether the desktop shows a notification area (tray) now; without one a window withdrawn from
     // the taskbar could not be brought back.
     virtual bool hasNotificationArea() const = 0;
+    // Marks the window as asking for the user's attention (its taskbar entry flashes) or clears the mark.
+    virtual void setAttention(QWidget* window, bool on) = 0;
 };
 
 class QtDesktop final : public IDesktop {
 public:
     bool openUrl(const QUrl& url) override;
     bool hasNotificationArea() const override;
+    void setAttention(QWidget* window, bool on) override;
 };

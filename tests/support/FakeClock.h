@@ -3,6 +3,10 @@
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 
+#include <QList>
+
+#include <functional>
+
 // A clock that stands still until the test moves it.
 class FakeClock final : public IClock {
 public:
@@ -17,6 +21,17 @@ public:
     }
     // Makes the next read throw, to see what a failing handler leaves behind.
     mutable bool failNextRead = false;
+    // Moves the clock on instead of waiting, then runs onSleep (a test acting during the pause).
+    void sleep(int milliseconds) override
+    {
+        sleeps.append(milliseconds);
+        advanceMs(milliseconds);
+        if (onSleep)
+            onSleep(int(sleeps.size()));
+    }
+    QList<int> sleeps;
+    std::function<void(int count)> onSleep;
+
     void set(DateTimeValue v) { m_now = v; }
     void advanceMs(double ms) { m_now += ms / DateTimeUtil::MsPerDay; }
     void advanceSeconds(double s) { advanceMs(s * 1000.0); }

@@ -54,7 +54,9 @@ public:
         return result;
     }
     bool hasNotificationArea() const override { return notificationArea; }
+    void setAttention(QWidget*, bool on) override { attention.append(on); }
     QList<QUrl> opened;
+    QList<bool> attention; // every change of the window's attention mark
     bool result = true;
     bool notificationArea = true;
 };

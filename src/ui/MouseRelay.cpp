@@ -11,6 +11,15 @@ void MouseRelay::watch(QWidget* widget)
     widget->installEventFilter(this);
 }
 
+namespace {
+// The pointer's place in the widget as the window stands now. The event's own position is relative to
+// where the window stood when the window system made the event, which lags behind while a drag moves it.
+QPoint positionIn(QObject* watched, QEvent* event)
+{
+    return static_cast<QWidget*>(watched)->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+}
+} // namespace
+
 bool MouseRelay::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWidgetType())
@@ -18,15 +27,13 @@ bool MouseRelay::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint pos = mouse->position().toPoint();
-        emit mouseDown(mouse->buttons(), pos.x(), pos.y());
+        const QPoint pos = positionIn(watched, event);
+        emit mouseDown(static_cast<QMouseEvent*>(event)->buttons(), pos.x(), pos.y());
         return true;
     }
     case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint pos = mouse->position().toPoint();
-        emit mouseMove(mouse->buttons(), pos.x(), pos.y());
+        const QPoint pos = positionIn(watched, event);
+        emit mouseMove(static_cast<QMouseEvent*>(event)->buttons(), pos.x(), pos.y());
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -42,6 +42,7 @@ private slots:
     void withoutNotificationAreaHidingMinimizesToTheTaskbar();
     void closeRunsTheCloseHookAndEndsTheLoop();
     void titleBarWindowsAreFreshEachTime();
+    void dragFollowsThePointerWhenEventsLag();
     void titleBarIconsStartNoDrag_data();
     void titleBarIconsStartNoDrag();
 };
@@ -199,6 +200,28 @@ void TestMainWindow::titleBarWindowsAreFreshEachTime()
         }
         QCOMPARE(shown, 2);
     }
+}
+
+// While the window moves, the window system may still report pointer positions relative to where the
+// window stood before the last move: the drag follows the pointer on the screen all the same.
+void TestMainWindow::dragFollowsThePointerWhenEventsLag()
+{
+    MainWindowFixture f(Start);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    auto* strip = f.control<TitleImage>("titleStripImage");
+    const QPoint start = f.window->pos();
+    auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held) {
+        // Local positions as made against the window's place at the start; screen positions true.
+        QMouseEvent event(type, local, start + local, button, held, {});
+        QApplication::sendEvent(strip, &event);
+    };
+    send(QEvent::MouseButtonPress, {100, 10}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {130, 30}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(f.window->pos(), start + QPoint(30, 20));
+    send(QEvent::MouseMove, {160, 50}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(f.window->pos(), start + QPoint(60, 40));
+    send(QEvent::MouseButtonRelease, {160, 50}, Qt::LeftButton, Qt::NoButton);
 }
 
 void TestMainWindow::titleBarIconsStartNoDrag_data()

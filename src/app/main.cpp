@@ -1,15 +1,16 @@
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/DisplayPlatform.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -35,26 +36,30 @@ public:
     }
 };
 
-bool displayAvailable()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform)
-        return true;
-    return (std::getenv("DISPLAY") && *std::getenv("DISPLAY"))
-           || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (!displayAvailable()) {
-        std::fputs("odliczak: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<CommandLineAnswer> answer = answerCommandLine(arguments)) {
+        std::fputs(answer->text.toLocal8Bit().constData(), answer->toErrorOutput ? stderr : stdout);
+        return answer->exitCode;
+    }
+    // Asked first, so that a display that does not answer gives this line rather than Qt's abort.
+    const std::optional<QString> platform = displayPlatform(currentDisplayCandidates());
+    if (!platform) {
+        std::fputs("odliczak: no display answers (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
                    "to run it without a screen, use Xvfb: xvfb-run -a odliczak\n",
                    stderr);
         return 0;
     }
-    GuardedApplication qtApp(argc, argv);
+    QByteArray platformName = platform->toLocal8Bit();
+    char platformOption[] = "-platform";
+    char* qtArguments[] = {argv[0], platformOption, platformName.data(), nullptr};
+    int qtArgumentCount = 3;
+    GuardedApplication qtApp(qtArgumentCount, qtArguments);
     QGuiApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive; closing is explicit
     QGuiApplication::setDesktopFileName(QStringLiteral("odliczak"));
 

@@ -36,7 +36,7 @@ public:
     QList<Shown> shown;
     QList<FileDialog> fileDialogs;
     QList<FontChoice> fontDialogs; // what each font dialog was given
-    QList<QColor> colorDialogs;    // what each colour dialog was given
+    QList<QColor> colorDialogs; // what each colour dialog was given
 
 private:
     QList<Button> m_answers;
@@ -45,7 +45,7 @@ private:
     QList<std::optional<QColor>> m_colors;
 };
 
-// Records the links the program asked the desktop to open.
+// Records the links the program asked the desktop to open and the files it asked it to start.
 class FakeDesktop final : public IDesktop {
 public:
     bool openUrl(const QUrl& url) override
@@ -53,6 +53,12 @@ public:
         opened.append(url);
         return result;
     }
+    bool startFile(const QString& path) override
+    {
+        started.append(path);
+        return result;
+    }
     QList<QUrl> opened;
+    QStringList started;
     bool result = true;
 };

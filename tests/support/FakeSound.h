@@ -13,9 +13,10 @@ public:
     bool play(AlertKind kind) override
     {
         played.append(kind);
-        return true;
+        return result;
     }
     QList<AlertKind> played;
+    bool result = true;
 };
 
 // A player that records its commands ("open <file>", "play", "stop", "close") and behaves like the real

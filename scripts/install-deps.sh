@@ -11,8 +11,8 @@ packages=(
   # run
   qt6-qpa-plugins libqt6svg6 fonts-dejavu-core fonts-liberation2
   libsdl2-mixer-2.0-0 libcanberra0 sound-theme-freedesktop
-  # tests of the sounds: an MP3 made at test time
-  lame
+  # tests of the sounds: an MP3 made at test time; of the login name: user databases of the test's own
+  lame libnss-wrapper
   # tests of the whole program: X server, window manager, driving and screenshots
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
 )

@@ -6,8 +6,13 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+  # sounds: headers only at build time, the libraries are loaded when the first sound is needed
+  libsdl2-mixer-dev libcanberra-dev
   # run
   qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-dejavu-core fonts-liberation2
+  libsdl2-mixer-2.0-0 libcanberra0 sound-theme-freedesktop
+  # tests of the sounds: an MP3 made at test time; of the login name: user databases of the test's own
+  lame libnss-wrapper
   # tests of the whole program: X server, window manager, driving and screenshots
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
   # ... and a Wayland compositor that needs no screen

@@ -4,6 +4,8 @@
 #include "countdown/Countdown.h"
 #include "countdown/EndOfCountdown.h"
 #include "notify/PowerAction.h"
+#include "notify/ProgramLaunch.h"
+#include "notify/SoundAlerts.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "settings/SettingsFolder.h"
@@ -50,7 +52,14 @@ void MainWindow::wireSubsystems()
     m_endOfCountdown = new EndOfCountdown({ui.quitAtEndCheck, ui.statusBar, m_frame->trayIcon(), m_frame->hideAction()},
                                           m_app, m_services.clock, m_services.desktop, *m_countdown, this);
     m_powerAction = new PowerAction(
-        {ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio, ui.restartRadio}, this);
+        {ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio, ui.restartRadio}, m_app,
+        m_services.power, this);
+    m_programLaunch = new ProgramLaunch({ui.programCheck, ui.programFileEdit, ui.chooseProgramButton}, m_app,
+                                        m_services.dialogs, m_services.desktop, this);
+    m_soundAlerts = new SoundAlerts({ui.soundCheck, ui.alertSoundCombo, ui.previewAlertButton, ui.soundFileLabel,
+                                     ui.soundFileEdit, ui.chooseSoundFileButton, ui.previewSoundFileButton,
+                                     ui.clearSoundFileButton},
+                                    m_app, m_services.alertSound, m_services.soundPlayer, m_services.dialogs, this);
 
     m_countdown->setOnReachedZero([this] { m_endOfCountdown->finishCountdown(); });
     m_app.bind(m_frame, &MainFrame::hideTriggered, this, &MainWindow::onHideTriggered);

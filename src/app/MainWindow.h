@@ -12,6 +12,8 @@ class Countdown;
 class EndOfCountdown;
 class MainFrame;
 class PowerAction;
+class ProgramLaunch;
+class SoundAlerts;
 
 namespace Ui {
 class MainWindow;
@@ -34,6 +36,9 @@ public:
 
     MainFrame& frame() const { return *m_frame; }
     Countdown& countdown() const { return *m_countdown; }
+    PowerAction& powerAction() const { return *m_powerAction; }
+    ProgramLaunch& programLaunch() const { return *m_programLaunch; }
+    SoundAlerts& soundAlerts() const { return *m_soundAlerts; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,4 +69,6 @@ private:
     Countdown* m_countdown = nullptr;
     EndOfCountdown* m_endOfCountdown = nullptr;
     PowerAction* m_powerAction = nullptr;
+    ProgramLaunch* m_programLaunch = nullptr;
+    SoundAlerts* m_soundAlerts = nullptr;
 };

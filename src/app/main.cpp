@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 
+#include "platform/AlertSound.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/PowerService.h"
+#include "platform/SoundPlayer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -66,13 +69,17 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     QtDesktop desktop;
     SystemClock clock;
+    // Nothing of these is loaded or connected before it is first needed.
+    LogindPowerService power;
+    CanberraAlertSound alertSound;
+    SdlSoundPlayer soundPlayer;
     Application app(dialogs);
     qtApp.app = &app;
 
     std::unique_ptr<MainWindow> window;
     app.guard([&] {
         app.setTitle(QStringLiteral("Timer"));
-        window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop});
+        window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer});
         app.guard([&] { window->runStartUpSequence(); });
         app.setMainForm(window.get());
         window->show();

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class Application;
+class IPowerService;
 class QCheckBox;
 class QRadioButton;
 
@@ -18,11 +20,16 @@ public:
         QRadioButton* restartRadio;
     };
 
-    PowerAction(const Controls& controls, QObject* parent);
+    PowerAction(const Controls& controls, Application& app, IPowerService& power, QObject* parent);
 
     // The log-off choice names the user: "Wyloguj: " and the login name.
     void setLogOffCaption();
+    // The radio buttons can be changed only while the action is armed.
+    void onPowerActionToggled();
+    // The end of a countdown: asks the system for the chosen action, when armed, and returns at once.
+    void performPowerAction();
 
 private:
     Controls m_controls;
+    IPowerService& m_power;
 };

@@ -11,6 +11,10 @@ public:
     virtual ~IDesktop() = default;
     // Opens a mail or web link or a document with the desktop's default program; false when nothing opened it.
     virtual bool openUrl(const QUrl& url) = 0;
+    // Starts a chosen file: an executable file as a new process of its own, with no arguments and no shell,
+    // the path taken whole; any other file with the desktop's default program for it. False when nothing
+    // was started (a missing file included).
+    virtual bool startFile(const QString& path) = 0;
     // Whether the desktop shows a notification area (tray) now; without one a window withdrawn from
     // the taskbar could not be brought back.
     virtual bool hasNotificationArea() const = 0;
@@ -21,6 +25,7 @@ public:
 class QtDesktop final : public IDesktop {
 public:
     bool openUrl(const QUrl& url) override;
+    bool startFile(const QString& path) override;
     bool hasNotificationArea() const override;
     void setAttention(QWidget* window, bool on) override;
 };

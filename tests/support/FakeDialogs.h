@@ -45,7 +45,8 @@ private:
     QList<std::optional<QColor>> m_colors;
 };
 
-// Records the links the program asked the desktop to open; has a notification area unless told otherwise.
+// Records the links the program asked the desktop to open and the files it asked it to start; has a
+// notification area unless told otherwise.
 class FakeDesktop final : public IDesktop {
 public:
     bool openUrl(const QUrl& url) override
@@ -53,9 +54,15 @@ public:
         opened.append(url);
         return result;
     }
+    bool startFile(const QString& path) override
+    {
+        started.append(path);
+        return result;
+    }
     bool hasNotificationArea() const override { return notificationArea; }
     void setAttention(QWidget*, bool on) override { attention.append(on); }
     QList<QUrl> opened;
+    QStringList started;
     QList<bool> attention; // every change of the window's attention mark
     bool result = true;
     bool notificationArea = true;

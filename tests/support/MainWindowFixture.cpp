@@ -15,7 +15,7 @@ MainWindowFixture::MainWindowFixture(DateTimeValue start,
         beforeStart(configHome.path() + QStringLiteral("/Odliczak/"));
     }
     app.setTitle(QStringLiteral("Timer"));
-    window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop});
+    window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer});
     timerRanFromCreation = window->countdown().tickTimer()->isActive();
     window->countdown().tickTimer()->stop(); // the tests tick by hand
     app.guard([this] { window->runStartUpSequence(); });

@@ -2,6 +2,8 @@
 
 #include "FakeClock.h"
 #include "FakeDialogs.h"
+#include "FakePowerService.h"
+#include "FakeSound.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
 
@@ -34,6 +36,9 @@ struct MainWindowFixture {
     FakeClock clock;
     FakeDialogs dialogs;
     FakeDesktop desktop;
+    FakePowerService power;
+    FakeAlertSound alertSound;
+    FakeSoundPlayer soundPlayer;
     Application app {dialogs};
     std::unique_ptr<MainWindow> window;
     bool timerRanFromCreation = false;

@@ -1,0 +1,50 @@
+#include "notify/ProgramLaunch.h"
+
+#include "platform/Application.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/FilePath.h"
+#include "platform/GlyphButton.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+ProgramLaunch::ProgramLaunch(const Controls& controls, Application& app, IDialogs& dialogs, IDesktop& desktop,
+                             QWidget* window)
+    : QObject(window), m_controls(controls), m_dialogs(dialogs), m_desktop(desktop), m_window(window)
+{
+    app.bind(controls.programCheck, &QCheckBox::toggled, this, &ProgramLaunch::onProgramToggled);
+    app.bindClick(controls.chooseProgramButton, [this] { onChooseProgramClicked(); });
+}
+
+void ProgramLaunch::onProgramToggled()
+{
+    const bool armed = m_controls.programCheck->isChecked();
+    m_controls.programFileEdit->setEnabled(armed);
+    m_controls.chooseProgramButton->setEnabled(armed);
+    if (!armed) {
+        m_programChosen = false;
+        m_controls.programFileEdit->setText(QStringLiteral("Brak programu"));
+        m_controls.programFileEdit->setToolTip(QString());
+    }
+}
+
+void ProgramLaunch::onChooseProgramClicked()
+{
+    // Programs on Linux have no extension of their own: every file can be chosen.
+    const auto path = m_dialogs.openFile(
+        m_window, {QStringLiteral("Plik wykonywalny (*.exe *.com *.bat)"), QStringLiteral("Wszystkie pliki (*)")},
+        QStringLiteral("/"));
+    if (!path)
+        return;
+    m_controls.programFileEdit->setText(fileNamePart(*path));
+    m_controls.programFileEdit->setToolTip(*path);
+    m_programChosen = true;
+}
+
+void ProgramLaunch::runChosenProgram()
+{
+    // A file that cannot be started changes nothing and is not reported.
+    if (m_programChosen)
+        m_desktop.startFile(m_controls.programFileEdit->toolTip());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+class Application;
+class GlyphButton;
+class IDesktop;
+class IDialogs;
+class QCheckBox;
+class QLineEdit;
+class QWidget;
+
+// Starting a program (or opening any file) at the end of a countdown: a check box arms the choice, a
+// button chooses the file, whose name the edit shows and whose full path its tooltip holds.
+class ProgramLaunch : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        QCheckBox* programCheck;
+        QLineEdit* programFileEdit;
+        GlyphButton* chooseProgramButton;
+    };
+
+    // `window` is the main window, the owner of the file dialog.
+    ProgramLaunch(const Controls& controls, Application& app, IDialogs& dialogs, IDesktop& desktop, QWidget* window);
+
+    void onProgramToggled();
+    void onChooseProgramClicked();
+    // The end of a countdown: starts the file chosen since the check box was last ticked, if any.
+    void runChosenProgram();
+
+private:
+    Controls m_controls;
+    IDialogs& m_dialogs;
+    IDesktop& m_desktop;
+    QWidget* m_window;
+    bool m_programChosen = false;
+};

@@ -1,0 +1,122 @@
+#include "notify/SoundAlerts.h"
+
+#include "platform/AlertSound.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FilePath.h"
+#include "platform/GlyphButton.h"
+#include "platform/SoundPlayer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+const QString NoFileText = QStringLiteral("Brak pliku");
+const QString PreviewCaption = QStringLiteral("Podglad");
+const QString StopCaption = QStringLiteral("Stop");
+} // namespace
+
+SoundAlerts::SoundAlerts(const Controls& controls, Application& app, IAlertSound& alertSound, ISoundPlayer& soundPlayer,
+                         IDialogs& dialogs, QWidget* window)
+    : QObject(window),
+      m_controls(controls),
+      m_alertSound(alertSound),
+      m_soundPlayer(soundPlayer),
+      m_dialogs(dialogs),
+      m_window(window)
+{
+    app.bind(controls.soundCheck, &QCheckBox::toggled, this, &SoundAlerts::onSoundToggled);
+    // A user's pick only: an index set by the program runs nothing.
+    app.bind(controls.alertSoundCombo, &QComboBox::activated, this, &SoundAlerts::updatePreviewAlertButton);
+    app.bindClick(controls.previewAlertButton, [this] { playAlertSound(); });
+    app.bindClick(controls.chooseSoundFileButton, [this] { onChooseSoundFileClicked(); });
+    app.bindClick(controls.previewSoundFileButton, [this] { toggleSoundFilePreview(); });
+    app.bindClick(controls.clearSoundFileButton, [this] { clearSoundFile(); });
+}
+
+bool SoundAlerts::alertArmed() const { return m_controls.previewAlertButton->isEnabled(); }
+
+void SoundAlerts::onSoundToggled()
+{
+    const bool armed = m_controls.soundCheck->isChecked();
+    m_controls.alertSoundCombo->setEnabled(armed);
+    m_controls.soundFileEdit->setEnabled(armed);
+    m_controls.chooseSoundFileButton->setEnabled(armed);
+    m_controls.soundFileLabel->setEnabled(armed);
+    if (armed) {
+        updatePreviewAlertButton();
+    } else {
+        m_controls.previewAlertButton->setEnabled(false);
+        m_controls.clearSoundFileButton->performClick();
+    }
+}
+
+void SoundAlerts::updatePreviewAlertButton()
+{
+    m_controls.previewAlertButton->setEnabled(m_controls.alertSoundCombo->currentIndex() > 0);
+}
+
+void SoundAlerts::playAlertSound()
+{
+    static constexpr AlertKind kinds[]
+        = {AlertKind::Information, AlertKind::Warning, AlertKind::Error, AlertKind::Question, AlertKind::Default};
+    // Item 0 is "Bez Dzwieku"; no selection plays nothing either.
+    const int index = m_controls.alertSoundCombo->currentIndex();
+    if (index >= 1 && index <= 5)
+        m_alertSound.play(kinds[index - 1]);
+}
+
+void SoundAlerts::onChooseSoundFileClicked()
+{
+    const auto path = m_dialogs.openFile(m_window, {QStringLiteral("Plik dzwiekowy (*.wav *.mp3)")}, {});
+    if (!path)
+        return;
+    m_soundPlayer.setFileName(*path);
+    m_controls.soundFileEdit->setEnabled(true);
+    m_controls.soundFileEdit->setText(fileNamePart(*path));
+    m_controls.soundFileEdit->setToolTip(*path);
+    // A file that does not open ends the choice here: its name stays shown, the earlier marks stay.
+    m_soundPlayer.open();
+    m_controls.previewSoundFileButton->setEnabled(true);
+    m_controls.clearSoundFileButton->setEnabled(true);
+    m_soundFileReady = m_soundPlayer.error() == ISoundPlayer::Error::None;
+}
+
+void SoundAlerts::toggleSoundFilePreview()
+{
+    if (m_soundPlayer.isPlaying()) {
+        m_controls.previewSoundFileButton->setText(PreviewCaption);
+        m_soundPlayer.stop();
+    } else {
+        playSoundFile();
+    }
+}
+
+void SoundAlerts::clearSoundFile()
+{
+    if (m_soundPlayer.isPlaying())
+        m_controls.previewSoundFileButton->performClick();
+    m_soundPlayer.close();
+    m_controls.soundFileEdit->setText(NoFileText);
+    m_controls.soundFileEdit->setToolTip(QString());
+    m_controls.soundFileEdit->setEnabled(false);
+    m_soundFileReady = false;
+    m_controls.previewSoundFileButton->setEnabled(false);
+    m_controls.clearSoundFileButton->setEnabled(false);
+}
+
+void SoundAlerts::startSoundFile()
+{
+    if (m_soundFileReady)
+        playSoundFile();
+}
+
+// Opens the file again, so that it plays from its start.
+void SoundAlerts::playSoundFile()
+{
+    m_soundPlayer.open();
+    m_soundPlayer.play();
+    m_controls.previewSoundFileButton->setText(StopCaption);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+
+class Application;
+class GlyphButton;
+class IAlertSound;
+class IDialogs;
+class ISoundPlayer;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// The two sounds at the end of a countdown: one of the desktop's alert sounds, chosen in the combo box and
+// tried with its preview button, and a sound file, chosen, tried, stopped and forgotten with three buttons.
+// The check box arms both.
+class SoundAlerts : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        QCheckBox* soundCheck;
+        QComboBox* alertSoundCombo;
+        GlyphButton* previewAlertButton;
+        QLabel* soundFileLabel;
+        QLineEdit* soundFileEdit;
+        GlyphButton* chooseSoundFileButton;
+        GlyphButton* previewSoundFileButton;
+        GlyphButton* clearSoundFileButton;
+    };
+    // `window` is the main window, the owner of the file dialog.
+    SoundAlerts(const Controls& controls, Application& app, IAlertSound& alertSound, ISoundPlayer& soundPlayer,
+                IDialogs& dialogs, QWidget* window);
+
+    // The alert sound is armed: its preview button is enabled.
+    bool alertArmed() const;
+    // A sound file was chosen and opened without error.
+    bool soundFileReady() const { return m_soundFileReady; }
+
+    void onSoundToggled();
+    // The preview button follows the combo box: enabled for every item but "Bez Dzwieku".
+    void updatePreviewAlertButton();
+    // Plays the selected alert sound and returns at once (the preview button's click and the end of a countdown).
+    void playAlertSound();
+    void onChooseSoundFileClicked();
+    // Plays the chosen file from its start, or stops it while it plays.
+    void toggleSoundFilePreview();
+    // Stops and forgets the chosen file.
+    void clearSoundFile();
+    // The end of a countdown: plays the ready file, which the preview button then stops.
+    void startSoundFile();
+
+private:
+    void playSoundFile();
+
+    Controls m_controls;
+    IAlertSound& m_alertSound;
+    ISoundPlayer& m_soundPlayer;
+    IDialogs& m_dialogs;
+    QWidget* m_window;
+    bool m_soundFileReady = false;
+};

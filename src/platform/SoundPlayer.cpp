@@ -1,0 +1,171 @@
+#include "platform/SoundPlayer.h"
+
+#include "platform/DynamicLibrary.h"
+
+#include <QFile>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace {
+
+// WAV and MP3 by their first bytes: a RIFF/WAVE header; an ID3 tag or an MPEG layer III frame header.
+// Anything else is refused before the library sees it: the library would take it for a tracker module and
+// read the whole file into memory.
+Mix_MusicType soundFileType(const Uint8* head, size_t size)
+{
+    if (size >= 12 && memcmp(head, "RIFF", 4) == 0 && memcmp(head + 8, "WAVE", 4) == 0)
+        return MUS_WAV;
+    if (size >= 3 && (memcmp(head, "ID3", 3) == 0 || (head[0] == 0xFF && (head[1] & 0xE6) == 0xE2)))
+        return MUS_MP3;
+    return MUS_NONE;
+}
+
+} // namespace
+
+struct SdlSoundPlayer::Mixer {
+    DynamicLibrary sdl {QStringLiteral("SDL2-2.0"), 0};
+    DynamicLibrary mix {QStringLiteral("SDL2_mixer-2.0"), 0};
+    decltype(&::SDL_GetError) getError = ODLICZAK_RESOLVE(sdl, SDL_GetError);
+    decltype(&::SDL_InitSubSystem) initSubSystem = ODLICZAK_RESOLVE(sdl, SDL_InitSubSystem);
+    decltype(&::SDL_QuitSubSystem) quitSubSystem = ODLICZAK_RESOLVE(sdl, SDL_QuitSubSystem);
+    decltype(&::SDL_SetHintWithPriority) setHint = ODLICZAK_RESOLVE(sdl, SDL_SetHintWithPriority);
+    decltype(&::SDL_ResetHint) resetHint = ODLICZAK_RESOLVE(sdl, SDL_ResetHint);
+    decltype(&::SDL_RWFromFile) rwFromFile = ODLICZAK_RESOLVE(sdl, SDL_RWFromFile);
+    decltype(&::SDL_RWread) rwRead = ODLICZAK_RESOLVE(sdl, SDL_RWread);
+    decltype(&::SDL_RWseek) rwSeek = ODLICZAK_RESOLVE(sdl, SDL_RWseek);
+    decltype(&::SDL_RWclose) rwClose = ODLICZAK_RESOLVE(sdl, SDL_RWclose);
+    decltype(&::Mix_OpenAudio) openAudio = ODLICZAK_RESOLVE(mix, Mix_OpenAudio);
+    decltype(&::Mix_CloseAudio) closeAudio = ODLICZAK_RESOLVE(mix, Mix_CloseAudio);
+    decltype(&::Mix_LoadMUSType_RW) loadMusic = ODLICZAK_RESOLVE(mix, Mix_LoadMUSType_RW);
+    decltype(&::Mix_FreeMusic) freeMusic = ODLICZAK_RESOLVE(mix, Mix_FreeMusic);
+    decltype(&::Mix_PlayMusic) playMusic = ODLICZAK_RESOLVE(mix, Mix_PlayMusic);
+    decltype(&::Mix_HaltMusic) haltMusic = ODLICZAK_RESOLVE(mix, Mix_HaltMusic);
+    decltype(&::Mix_PlayingMusic) playingMusic = ODLICZAK_RESOLVE(mix, Mix_PlayingMusic);
+
+    bool audioReady = false;
+    bool deviceOpen = false;
+    bool silentDevice = false;
+    Mix_Music* music = nullptr;
+
+    QString error() const { return QString::fromUtf8(getError()); }
+
+    void releaseMusic()
+    {
+        if (!music)
+            return;
+        haltMusic();
+        freeMusic(music);
+        music = nullptr;
+    }
+
+    // Opens the audio device; after the first device that fails to open, the run goes on with the silent one.
+    bool openDevice()
+    {
+        if (!audioReady) {
+            // The program handles its own signals; SDL would swallow SIGINT and SIGTERM.
+            setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+            audioReady = initSubSystem(SDL_INIT_AUDIO) == 0;
+        }
+        deviceOpen = audioReady && openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        if (deviceOpen || silentDevice)
+            return deviceOpen;
+        qWarning("odliczak: no audio device (%s); sound files play on no device", getError());
+        if (audioReady)
+            quitSubSystem(SDL_INIT_AUDIO);
+        silentDevice = true;
+        setHint(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        audioReady = initSubSystem(SDL_INIT_AUDIO) == 0;
+        deviceOpen = audioReady && openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        return deviceOpen;
+    }
+
+    void closeDevice()
+    {
+        if (deviceOpen)
+            closeAudio();
+        deviceOpen = false;
+    }
+
+    ~Mixer()
+    {
+        releaseMusic();
+        closeDevice();
+        if (audioReady)
+            quitSubSystem(SDL_INIT_AUDIO);
+        if (silentDevice)
+            resetHint(SDL_HINT_AUDIODRIVER);
+    }
+};
+
+SdlSoundPlayer::SdlSoundPlayer() = default;
+
+SdlSoundPlayer::~SdlSoundPlayer() = default;
+
+SdlSoundPlayer::Mixer& SdlSoundPlayer::mixer()
+{
+    if (!m_mixer)
+        m_mixer = std::make_unique<Mixer>();
+    return *m_mixer;
+}
+
+void SdlSoundPlayer::failOpen(const QString& reason)
+{
+    m_mixer->closeDevice();
+    throw Exception(reason);
+}
+
+void SdlSoundPlayer::open()
+{
+    m_error = Error::OpenFailed;
+    Mixer& m = mixer();
+    m.releaseMusic();
+    if (!m.deviceOpen && !m.openDevice())
+        failOpen(m.error());
+    SDL_RWops* file = m.rwFromFile(QFile::encodeName(m_fileName).constData(), "rb");
+    if (!file)
+        failOpen(m.error());
+    Uint8 head[12];
+    const size_t size = m.rwRead(file, head, 1, sizeof head);
+    const Mix_MusicType type = soundFileType(head, size);
+    if (type == MUS_NONE || m.rwSeek(file, 0, RW_SEEK_SET) != 0) {
+        m.rwClose(file);
+        failOpen(QStringLiteral("Not a WAV or MP3 sound file"));
+    }
+    m.music = m.loadMusic(file, type, 1);
+    if (!m.music)
+        failOpen(m.error());
+    m_error = Error::None;
+}
+
+void SdlSoundPlayer::requireOpenFile()
+{
+    if (!m_mixer || !m_mixer->music) {
+        m_error = Error::NotOpen;
+        throw Exception(QStringLiteral("No sound file is open"));
+    }
+}
+
+void SdlSoundPlayer::play()
+{
+    requireOpenFile();
+    m_error = m_mixer->playMusic(m_mixer->music, 0) == 0 ? Error::None : Error::PlayFailed;
+}
+
+void SdlSoundPlayer::stop()
+{
+    requireOpenFile();
+    m_mixer->haltMusic();
+    m_error = Error::None;
+}
+
+void SdlSoundPlayer::close()
+{
+    m_error = Error::None;
+    if (!m_mixer)
+        return;
+    m_mixer->releaseMusic();
+    m_mixer->closeDevice();
+}
+
+bool SdlSoundPlayer::isPlaying() const { return m_mixer && m_mixer->music && m_mixer->playingMusic() != 0; }

@@ -10,6 +10,8 @@ packages=(
   qt6-qpa-plugins libqt6svg6 fonts-dejavu-core fonts-liberation2
   # tests of the whole program: X server, window manager, driving and screenshots
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
+  # tests of the autostart entry: the format's validator and a launcher that starts it
+  desktop-file-utils libglib2.0-bin
 )
 
 missing=()

@@ -35,6 +35,10 @@ SettingsFolderInputs currentSettingsFolderInputs();
 // prepareSettingsFolder() of the running process: FormCreate does `SettingsDir = prepareSettingsFolder();`.
 QString prepareSettingsFolder();
 
+// Creates the folder with any missing parent, mode 0700 (as the XDG rules ask for the folders they name).
+// True when a folder stands there afterwards.
+bool createFolder(const QString& path);
+
 // Moves a file like the platform's MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED): a rename that never
 // replaces an existing target; across file systems a copy to a new file, then the removal of the source
 // (a source that cannot be removed stays, the copy being made). True when the file is at `to` afterwards.

@@ -14,3 +14,10 @@ struct StartUpSettings {
 };
 
 StartUpSettings loadStartUpSettings(const QString& settingsDir);
+
+// Writes the update-check switch ("Ustawienia"/"Wersja"); throws IniStoreError when refused.
+void saveUpdateCheck(const QString& settingsDir, bool on);
+
+// Erases the section "Powiadomienie", which turns the remembering of the choices off; throws
+// IniStoreError when refused.
+void forgetNotificationChoices(const QString& settingsDir);

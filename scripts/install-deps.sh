@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
   # run
-  qt6-qpa-plugins libqt6svg6 fonts-dejavu-core fonts-liberation2
+  qt6-qpa-plugins libqt6svg6 fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   # tests of the whole program: X server, window manager, driving and screenshots
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
   # tests of the autostart entry: the format's validator and a launcher that starts it

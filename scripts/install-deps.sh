@@ -9,7 +9,7 @@ packages=(
   # sounds: headers only at build time, the libraries are loaded when the first sound is needed
   libsdl2-mixer-dev libcanberra-dev
   # run
-  qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-dejavu-core fonts-liberation2
+  qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   libsdl2-mixer-2.0-0 libcanberra0 sound-theme-freedesktop
   # tests of the sounds: an MP3 made at test time; of the login name: user databases of the test's own
   lame libnss-wrapper
@@ -17,6 +17,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
   # ... and a Wayland compositor that needs no screen
   weston
+  # tests of the autostart entry: the format's validator and a launcher that starts it
+  desktop-file-utils libglib2.0-bin
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -118,6 +119,14 @@ int main(int argc, char* argv[])
     }
     unsetenv("QT_QPA_PLATFORM");
     setenv("XDG_CONFIG_HOME", "/tmp/odliczak-bench-config", 1);
+    // No updater library stands beside the build: with the update check on, its warning would be the
+    // first window. The figures are of the main window.
+    mkdir("/tmp/odliczak-bench-config", 0700);
+    mkdir("/tmp/odliczak-bench-config/Odliczak", 0700);
+    if (FILE* settings = std::fopen("/tmp/odliczak-bench-config/Odliczak/timer.ini", "w")) {
+        std::fputs("[Ustawienia]\r\nWersja=0\r\n", settings);
+        std::fclose(settings);
+    }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "bench_startup: cannot connect to the X server\n");

@@ -8,8 +8,12 @@
 #include "notify/SoundAlerts.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/FilePath.h"
+#include "settings/AutostartEntry.h"
 #include "settings/SettingsFolder.h"
 #include "settings/TimerSettings.h"
+#include "settings/UpdaterLibrary.h"
 #include "ui/AboutWindow.h"
 #include "ui/MainFrame.h"
 #include "ui/WindowFrame.h"
@@ -104,10 +108,15 @@ void MainWindow::saveNotificationSettings()
     // Written together with the restoring of the stored choices; until then the section stays as it is.
 }
 
-bool MainWindow::checkForUpdate(int)
+bool MainWindow::checkForUpdate(int mode)
 {
-    // No updater is consulted yet: the program never asks to end here.
-    return false;
+    const UpdaterLibrary updater(folderPart(m_app.exeName()));
+    if (!updater.isLoaded()) {
+        m_services.dialogs.messageBox(this, QStringLiteral("Nie znaleziono wymaganej biblioteki 'libwersjomat.so'"),
+                                      QStringLiteral("Ostrzeżenie"), IDialogs::Icon::Warning, IDialogs::Ok);
+        return false;
+    }
+    return updater.asksToEnd(mode);
 }
 
 void MainWindow::onHideTriggered()
@@ -132,7 +141,8 @@ void MainWindow::onAboutImageClicked()
 
 void MainWindow::onSettingsImageClicked()
 {
-    ProgramSettingsDialog dialog(this);
+    AutostartEntry autostart(AutostartEntry::userFolder());
+    ProgramSettingsDialog dialog(this, m_app, m_settingsDir, m_saveNotificationOnClose, autostart, m_app.exeName());
     dialog.exec();
 }
 

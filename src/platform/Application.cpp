@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FilePath.h"
 #include "platform/GlyphButton.h"
 
 #include <QApplication>
@@ -18,7 +19,10 @@ private:
     Application& m_app;
 };
 
-Application::Application(IDialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) { }
+Application::Application(IDialogs& dialogs, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_exeName(executablePath())
+{
+}
 
 void Application::setTitle(const QString& title)
 {

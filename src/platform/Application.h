@@ -30,6 +30,10 @@ public:
     void setMainForm(QWidget* form);
     QWidget* mainForm() const { return m_mainForm; }
 
+    // The full path of the running executable (a test may stand the program somewhere else).
+    const QString& exeName() const { return m_exeName; }
+    void setExeName(const QString& path) { m_exeName = path; }
+
     bool isMinimized() const { return m_minimized; }
     void minimize();
     void restore();
@@ -85,6 +89,7 @@ private:
     QPointer<QWidget> m_mainForm;
     QList<QPointer<QWidget>> m_hiddenWindows;
     QString m_title;
+    QString m_exeName;
     bool m_minimized = false;
     bool m_taskbarShown = true;
     bool m_terminating = false;

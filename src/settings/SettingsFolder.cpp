@@ -1,5 +1,6 @@
 #include "settings/SettingsFolder.h"
 
+#include "platform/FilePath.h"
 #include "settings/FileDescriptor.h"
 
 #include <QByteArray>
@@ -44,13 +45,13 @@ bool isFile(const QByteArray& path)
 }
 
 // Creates the folder and any missing parent (mode 0700, as the XDG rules ask).
-void createFolder(const QByteArray& path)
+void makeFolders(const QByteArray& path)
 {
     if (path.isEmpty() || isFolder(path))
         return;
     const qsizetype slash = path.lastIndexOf('/');
     if (slash > 0)
-        createFolder(path.first(slash));
+        makeFolders(path.first(slash));
     ::mkdir(path.constData(), 0700);
 }
 
@@ -169,6 +170,13 @@ QString configurationFolder(const QString& configHome, const QString& home)
     return QString();
 }
 
+bool createFolder(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(withoutSlashes(path));
+    makeFolders(folder);
+    return isFolder(folder);
+}
+
 bool moveFileNoReplace(const QString& from, const QString& to)
 {
     const QByteArray src = QFile::encodeName(from);
@@ -189,9 +197,9 @@ QString prepareSettingsFolder(const SettingsFolderInputs& inputs)
         return exeDir;
 
     const QString settingsDir = withSlash(configFolder) + QStringLiteral("Odliczak/");
-    const QByteArray folder = QFile::encodeName(withoutSlashes(settingsDir));
-    createFolder(folder);
+    createFolder(settingsDir);
 
+    const QByteArray folder = QFile::encodeName(withoutSlashes(settingsDir));
     const FileDescriptor folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const char* name : LegacySettingsFiles) {
         if (folderFd.valid())
@@ -208,16 +216,9 @@ SettingsFolderInputs currentSettingsFolderInputs()
     SettingsFolderInputs inputs;
     inputs.configHome = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
     inputs.home = QFile::decodeName(qgetenv("HOME"));
-
-    QByteArray exe(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), size_t(exe.size()));
-    if (n > 0 && n < exe.size()) {
-        exe.truncate(n);
-        const qsizetype slash = exe.lastIndexOf('/');
-        inputs.executableDir = slash < 0 ? QStringLiteral("./") : QFile::decodeName(exe.first(slash + 1));
-    } else {
+    inputs.executableDir = folderPart(executablePath());
+    if (inputs.executableDir.isEmpty())
         inputs.executableDir = QStringLiteral("./");
-    }
     return inputs;
 }
 

@@ -35,6 +35,10 @@ SettingsFolderInputs currentSettingsFolderInputs();
 // prepareSettingsFolder() of the running process, which start-up calls once.
 QString prepareSettingsFolder();
 
+// Creates the folder with any missing parent, mode 0700 (as the XDG rules ask for the folders they name).
+// True when a folder stands there afterwards.
+bool createFolder(const QString& path);
+
 // Moves a file, never replacing an existing target: a rename; across file systems a copy, made under a
 // temporary name (".<name>.moving-" and random characters) in the target folder, flushed and then given
 // its name, and then the removal of the source (a source that cannot be removed stays, the copy being

@@ -3,6 +3,8 @@
 #include "settings/IniStore.h"
 
 namespace {
+const QString SettingsSection = QStringLiteral("Ustawienia");
+const QString UpdateCheckKey = QStringLiteral("Wersja");
 const QString Notifications = QStringLiteral("Powiadomienie");
 
 QString timerIni(const QString& settingsDir) { return settingsDir + QLatin1String(TimerSettingsFile); }
@@ -33,7 +35,7 @@ StartUpSettings loadStartUpSettings(const QString& settingsDir)
 {
     const IniStore ini(timerIni(settingsDir));
     StartUpSettings settings;
-    settings.checkForUpdate = ini.ReadBool(QStringLiteral("Ustawienia"), QStringLiteral("Wersja"), true);
+    settings.checkForUpdate = ini.ReadBool(SettingsSection, UpdateCheckKey, true);
     if (ini.SectionExists(Notifications))
         settings.notifications = readChoices(ini);
     return settings;
@@ -54,4 +56,14 @@ void saveNotificationChoices(const QString& settingsDir, const NotificationChoic
     ini.WriteBool(Notifications, QStringLiteral("Program"), c.program);
     ini.WriteString(Notifications, QStringLiteral("Plik programu"), c.programPath);
     ini.WriteBool(Notifications, QStringLiteral("Wylacz program"), c.quitAtEnd);
+}
+
+void saveUpdateCheck(const QString& settingsDir, bool on)
+{
+    IniStore(timerIni(settingsDir)).WriteBool(SettingsSection, UpdateCheckKey, on);
+}
+
+void forgetNotificationChoices(const QString& settingsDir)
+{
+    IniStore(timerIni(settingsDir)).EraseSection(Notifications);
 }

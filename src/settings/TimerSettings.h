@@ -38,3 +38,10 @@ StartUpSettings loadStartUpSettings(const QString& settingsDir);
 // Writes the eleven keys of "Powiadomienie" in their order; "Typ zamykania" only for a kind of 1 to 4.
 // Throws the store's error when a write is refused: the keys before it stay written.
 void saveNotificationChoices(const QString& settingsDir, const NotificationChoices& choices);
+
+// Writes the update-check switch ("Ustawienia"/"Wersja"); throws IniStoreError when refused.
+void saveUpdateCheck(const QString& settingsDir, bool on);
+
+// Erases the section "Powiadomienie", which turns the remembering of the choices off; throws
+// IniStoreError when refused.
+void forgetNotificationChoices(const QString& settingsDir);

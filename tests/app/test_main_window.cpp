@@ -1,6 +1,10 @@
 #include "MainWindowFixture.h"
+#include "app/ProgramSettingsDialog.h"
 #include "countdown/Countdown.h"
 #include "platform/UserName.h"
+#include "settings/AutostartEntry.h"
+#include "settings/IniStore.h"
+#include "settings/UpdaterLibrary.h"
 #include "ui/MainFrame.h"
 #include "ui/StatusBar.h"
 #include "ui/TitleImage.h"
@@ -45,7 +49,12 @@ private slots:
     void dragFollowsThePointerWhenEventsLag();
     void titleBarIconsStartNoDrag_data();
     void titleBarIconsStartNoDrag();
+    void updateCheckAtStartUp_data();
+    void updateCheckAtStartUp();
+    void settingsDialogChangesTheWindowsFlag();
 };
+
+Q_DECLARE_METATYPE(MainWindowFixture::Prepare)
 
 void TestMainWindow::startUpSteps()
 {
@@ -258,6 +267,98 @@ void TestMainWindow::titleBarIconsStartNoDrag()
     QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(12, 9));
     QCOMPARE(f.window->pos(), before);
     QCOMPARE(clicked.size(), 1);
+}
+
+void TestMainWindow::updateCheckAtStartUp_data()
+{
+    QTest::addColumn<MainWindowFixture::Prepare>("besideProgram");
+    QTest::addColumn<QByteArray>("timerIni");
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QByteArray>("calls"); // what the library was given
+    const MainWindowFixture::Prepare nothing = [](const QString&) {};
+    const MainWindowFixture::Prepare textFile
+        = [](const QString& folder) { writeFile(folder + UpdaterLibrary::FileName, "not a library\n"); };
+    const MainWindowFixture::Prepare folder
+        = [](const QString& folder) { QVERIFY(QDir(folder).mkdir(UpdaterLibrary::FileName)); };
+    const QByteArray identity = "timer|1.5.7|Odliczak|1\n";
+    const QByteArray off = "[Ustawienia]\r\nWersja=0\r\n";
+    QTest::newRow("no library") << nothing << QByteArray() << true << false << QByteArray();
+    QTest::newRow("answers 0") << MainWindowFixture::placeUpdater(UPDATER_GOES_ON) << QByteArray() << false << false
+                               << identity;
+    QTest::newRow("answers 1") << MainWindowFixture::placeUpdater(UPDATER_ENDS) << QByteArray() << false << true
+                               << identity;
+    QTest::newRow("answers 256") << MainWindowFixture::placeUpdater(UPDATER_ANSWERS_256) << QByteArray() << false
+                                 << false << identity;
+    QTest::newRow("without the export") << MainWindowFixture::placeUpdater(UPDATER_WITHOUT_EXPORT) << QByteArray()
+                                        << false << false << QByteArray();
+    QTest::newRow("not a shared object") << textFile << QByteArray() << true << false << QByteArray();
+    QTest::newRow("a folder of that name") << folder << QByteArray() << true << false << QByteArray();
+    QTest::newRow("switch on in the file")
+        << nothing << QByteArray("[Ustawienia]\r\nWersja=1\r\n") << true << false << QByteArray();
+    QTest::newRow("switch off, no library") << nothing << off << false << false << QByteArray();
+    QTest::newRow("switch off, library that ends")
+        << MainWindowFixture::placeUpdater(UPDATER_ENDS) << off << false << false << QByteArray();
+}
+
+// The last start-up step asks the library beside the program; its absence is a warning, its "end" ends.
+void TestMainWindow::updateCheckAtStartUp()
+{
+    QFETCH(MainWindowFixture::Prepare, besideProgram);
+    QFETCH(QByteArray, timerIni);
+    QFETCH(bool, warning);
+    QFETCH(bool, ends);
+    QFETCH(QByteArray, calls);
+    QTemporaryDir recordDir;
+    const QString record = recordDir.filePath("calls");
+    qputenv("WERSJOMAT_RECORD", QFile::encodeName(record));
+    MainWindowFixture f(
+        Start,
+        [&](const QString& dir) {
+            if (!timerIni.isEmpty())
+                writeFile(dir + "timer.ini", timerIni);
+        },
+        besideProgram);
+    qunsetenv("WERSJOMAT_RECORD");
+
+    QCOMPARE(f.dialogs.shown.size(), warning ? 1 : 0);
+    if (warning) {
+        const FakeDialogs::Shown& box = f.dialogs.shown.first();
+        QCOMPARE(box.text, QStringLiteral("Nie znaleziono wymaganej biblioteki 'libwersjomat.so'"));
+        QCOMPARE(box.caption, QStringLiteral("Ostrzeżenie"));
+        QCOMPARE(box.icon, IDialogs::Icon::Warning);
+        QCOMPARE(box.buttons, int(IDialogs::Ok));
+    }
+    QCOMPARE(f.app.terminating(), ends);
+    QFile recorded(record);
+    QCOMPARE(recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray(), calls);
+}
+
+// The dialog opened from the title bar works on this window's flag, its settings file and the entry
+// that starts this program.
+void TestMainWindow::settingsDialogChangesTheWindowsFlag()
+{
+    MainWindowFixture f(Start,
+                        [](const QString& dir) { writeFile(dir + "timer.ini", "[Powiadomienie]\r\nTekst=1\r\n"); });
+    QVERIFY(f.window->saveNotificationOnClose());
+    f.window->show();
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<ProgramSettingsDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen = true;
+        QVERIFY(dialog->rememberNotificationsCheck->isChecked());
+        dialog->rememberNotificationsCheck->setChecked(false);
+        dialog->autostartCheck->setChecked(true);
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+    });
+    emit f.control<TitleImage>("settingsImage")->clicked();
+    QVERIFY(seen);
+    QVERIFY(!f.window->saveNotificationOnClose());
+    QVERIFY(!IniStore(f.window->settingsDir() + "timer.ini").SectionExists("Powiadomienie"));
+    const AutostartEntry entry(f.configHome.path() + "/autostart");
+    QVERIFY(entry.startsProgram(f.app.exeName()));
+    QVERIFY(f.dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -16,8 +16,16 @@ check() { # check DESCRIPTION COMMAND...
 config=$(mktemp -d)
 export XDG_CONFIG_HOME=$config
 
-# 1. Start: the window appears with the taskbar text "Timer"; closing with the title-bar image ends it with 0.
+# 1. Start: no updater library stands beside this build, and the update check is on by default: the
+# warning comes first, and after Enter the window appears with the taskbar text "Timer"; closing with the
+# title-bar image ends it with 0.
 "$binary" & APP_PID=$!
+box=$(wait_window "Ostrzeżenie")
+check "the missing updater library is reported first" test -n "$box"
+if [[ -n $box ]]; then
+  for _ in $(seq 50); do [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && break; sleep 0.1; done
+  xdotool key Return
+fi
 id=$(wait_window Timer)
 check "the main window appears titled Timer" test -n "$id"
 if [[ -n $id ]]; then
@@ -48,6 +56,29 @@ if [[ -n $id ]]; then
     check "a click on the about window closes it" test -z "$(xdotool search --onlyvisible --name '^o programie$')"
   fi
 
+  # The settings image opens the program settings dialog, its client area centred over the main window;
+  # its close box changes nothing.
+  click_in "$id" 416 10
+  settings=$(wait_window "Ustawienia programu")
+  check "the settings image opens the program settings dialog" test -n "$settings"
+  if [[ -n $settings ]]; then
+    sleep 0.5
+    import -window "$settings" "$shots/program-settings.png" 2>/dev/null
+    read -r mx my < <(xdotool getwindowgeometry "$id" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+    geometry=$(xdotool getwindowgeometry "$settings")
+    check "the dialog is 393 x 161" grep -q 'Geometry: 393x161' <<<"$geometry"
+    read -r dx dy < <(awk '/Position/ {split($2, p, ","); print p[1], p[2]}' <<<"$geometry")
+    # The client area is placed centred; the window manager may add its frame's left and top to that.
+    read -r left top < <(xprop -id "$settings" _NET_FRAME_EXTENTS | awk -F'= ' '{split($2, e, ", "); print e[1], e[3]}')
+    cx=$((mx + (496 - 393) / 2)) cy=$((my + (363 - 161) / 2))
+    check "the dialog is centred over the main window (at $dx,$dy for $cx,$cy, frame $left,$top)" \
+      test "$dx" -ge "$cx" -a "$dx" -le "$((cx + ${left:-0}))" -a "$dy" -ge "$cy" -a "$dy" -le "$((cy + ${top:-0}))"
+    xdotool windowactivate --sync "$settings" 2>/dev/null; xdotool key alt+F4
+    sleep 0.5
+    check "its close box closes it" test -z "$(xdotool search --onlyvisible --name '^Ustawienia programu$')"
+    check "and writes nothing" test ! -e "$config/Odliczak/timer.ini"
+  fi
+
   # Dragging by the title bar with the left button moves the window by the pointer's offset.
   read -r x0 y0 < <(xdotool getwindowgeometry "$id" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
   xdotool mousemove --window "$id" 100 10 mousedown 1 mousemove_relative --sync 30 20 \
@@ -63,7 +94,8 @@ if [[ -n $id ]]; then
 fi
 APP_PID=
 
-# 2. Closing through the window manager takes the same close path.
+# 2. Closing through the window manager takes the same close path. (The update check is off from now on.)
+printf '[Ustawienia]\r\nWersja=0\r\n' >"$config/Odliczak/timer.ini"
 "$binary" & APP_PID=$!
 id=$(wait_window Timer)
 if [[ -n $id ]]; then

@@ -1,15 +1,19 @@
 #include "MainWindowFixture.h"
 
 #include "countdown/Countdown.h"
+#include "settings/UpdaterLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
-MainWindowFixture::MainWindowFixture(DateTimeValue start,
-                                     const std::function<void(const QString& settingsDir)>& beforeStart)
+MainWindowFixture::MainWindowFixture(DateTimeValue start, const Prepare& beforeStart, const Prepare& besideProgram)
     : clock(start)
 {
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    app.setExeName(programDir.path() + QStringLiteral("/odliczak"));
+    if (besideProgram)
+        besideProgram(programDir.path() + u'/');
     if (beforeStart) {
         QDir(configHome.path()).mkdir(QStringLiteral("Odliczak"));
         beforeStart(configHome.path() + QStringLiteral("/Odliczak/"));
@@ -23,6 +27,14 @@ MainWindowFixture::MainWindowFixture(DateTimeValue start,
 }
 
 MainWindowFixture::~MainWindowFixture() = default;
+
+MainWindowFixture::Prepare MainWindowFixture::placeUpdater(const QString& library)
+{
+    return [library](const QString& folder) {
+        if (!QFile::copy(library, folder + QLatin1String(UpdaterLibrary::FileName)))
+            qFatal("cannot copy %s", qPrintable(library));
+    };
+}
 
 void MainWindowFixture::tick(double seconds)
 {

@@ -13,12 +13,18 @@
 #include <functional>
 #include <memory>
 
-// The main window as start-up leaves it, with fake services and its own settings folder.
+// The main window as start-up leaves it, with fake services, its own settings folder and its own program
+// folder (the application's executable stands there, beside an updater library that lets it go on).
 struct MainWindowFixture {
-    // `beforeStart` may put files into the settings folder before the window is created.
-    explicit MainWindowFixture(DateTimeValue start,
-                               const std::function<void(const QString& settingsDir)>& beforeStart = {});
+    using Prepare = std::function<void(const QString& folder)>;
+    // `beforeStart` may put files into the settings folder before the window is created; `besideProgram`
+    // puts what the program's folder holds (by default the updater library that answers "go on").
+    explicit MainWindowFixture(DateTimeValue start, const Prepare& beforeStart = {},
+                               const Prepare& besideProgram = placeUpdater(QStringLiteral(UPDATER_GOES_ON)));
     ~MainWindowFixture();
+
+    // Copies the library into the program's folder under the updater library's name.
+    static Prepare placeUpdater(const QString& library);
 
     // One tick of the one-second timer, the clock moved on by `seconds` first.
     void tick(double seconds = 1.0);
@@ -33,6 +39,7 @@ struct MainWindowFixture {
     }
 
     QTemporaryDir configHome;
+    QTemporaryDir programDir;
     FakeClock clock;
     FakeDialogs dialogs;
     FakeDesktop desktop;

@@ -1,0 +1,34 @@
+#include "settings/UpdaterLibrary.h"
+
+#include <QFile>
+
+#include <dlfcn.h>
+
+namespace {
+// The library's one export, with C linkage.
+using UpdateQuestion = int (*)(const char* programId, const char* version, const char* productName, int mode);
+} // namespace
+
+UpdaterLibrary::UpdaterLibrary(const QString& folder)
+{
+    if (!folder.startsWith(u'/'))
+        return; // a name without a full path would be looked for on the library path
+    const QString path = (folder.endsWith(u'/') ? folder : folder + u'/') + QLatin1String(FileName);
+    m_handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+}
+
+UpdaterLibrary::~UpdaterLibrary()
+{
+    if (m_handle)
+        ::dlclose(m_handle);
+}
+
+bool UpdaterLibrary::asksToEnd(int mode) const
+{
+    if (!m_handle)
+        return false;
+    const auto question = reinterpret_cast<UpdateQuestion>(::dlsym(m_handle, "_SprVer"));
+    if (!question)
+        return false;
+    return (question("timer", "1.5.7", "Odliczak", mode) & 0xFF) != 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The updater library from the program's maker, "libwersjomat.so", looked for in the executable's folder
+// only. It is loaded while this object lives and answers one question: is the program to end now?
+class UpdaterLibrary {
+public:
+    static constexpr const char* FileName = "libwersjomat.so";
+
+    // Loads the library from this folder, which must be absolute ("/" at its end or not): the library is
+    // opened by its full path, never looked for elsewhere; a relative folder counts as no library.
+    explicit UpdaterLibrary(const QString& folder);
+    ~UpdaterLibrary(); // unloads it
+    UpdaterLibrary(const UpdaterLibrary&) = delete;
+    UpdaterLibrary& operator=(const UpdaterLibrary&) = delete;
+
+    bool isLoaded() const { return m_handle != nullptr; }
+
+    // Hands the program's identity ("timer", "1.5.7", "Odliczak") and the mode to the library's _SprVer and
+    // returns true when the low byte of its answer is not 0. False when the library is not loaded or lacks
+    // that export.
+    bool asksToEnd(int mode) const;
+
+private:
+    void* m_handle = nullptr;
+};

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The update check of the real program on a private X server: a copy of the program in a folder of its
+# own, with each stand-in for the updater library beside it in turn.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+binary=${ODLICZAK_BINARY:?path of the odliczak binary}
+updaters=${UPDATERS_DIR:?folder of the updater stand-ins}
+library_path=${LIBRARY_PATH_WITH_UPDATER:?folder with a libwersjomat.so that ends the program}
+shots=${SCREENSHOT_DIR:-$PWD/screenshots}
+mkdir -p "$shots"
+source "$here/xsession.sh"
+start_x
+
+passes=0 failures=0
+check() { # check DESCRIPTION COMMAND...
+  if "${@:2}"; then echo "PASS: $1"; passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+
+work=$(mktemp -d)
+trap 'stop_x; rm -rf "$work"' EXIT
+program_dir="$work/program folder"
+mkdir -p "$program_dir"
+cp "$binary" "$program_dir/odliczak"
+export XDG_CONFIG_HOME="$work/config"
+settings="$XDG_CONFIG_HOME/Odliczak"
+mkdir -p "$settings"
+export WERSJOMAT_RECORD="$work/calls"
+identity='timer|1.5.7|Odliczak|1'
+
+# place NAME: puts the stand-in NAME (or "text", "folder", "none") beside the copy as libwersjomat.so.
+place() {
+  rm -rf "$program_dir/libwersjomat.so" "$WERSJOMAT_RECORD"
+  case $1 in
+    none) ;;
+    text) echo "not a library" >"$program_dir/libwersjomat.so" ;;
+    folder) mkdir "$program_dir/libwersjomat.so" ;;
+    *) cp "$updaters/$1.so" "$program_dir/libwersjomat.so" ;;
+  esac
+}
+
+# no_box: no warning box is on the screen.
+no_box() { [[ -z $(xdotool search --onlyvisible --name '^Ostrzeżenie$' 2>/dev/null) ]]; }
+
+# runs_normally DESCRIPTION: the main window comes up without a box, the program keeps running, and the
+# title bar's close image ends it with 0.
+runs_normally() {
+  local id
+  id=$(wait_window Timer)
+  check "$1: the main window appears" test -n "$id"
+  check "$1: no warning box" no_box
+  sleep 1
+  check "$1: the program keeps running" kill -0 "$APP_PID"
+  if [[ -n $id ]]; then
+    click_in "$id" 484 10
+    wait_exit "$APP_PID"
+    check "$1: closing ends it with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
+  fi
+  APP_PID=
+}
+
+# 1. The library asks the program to end: the program ends with 0 right after start, and saves nothing.
+place updater_ends
+printf '[Powiadomienie]\r\nDzwiek=1\r\n' >"$settings/timer.ini"
+cp "$settings/timer.ini" "$work/timer.ini.before"
+"$program_dir/odliczak" & APP_PID=$!
+wait_exit "$APP_PID"
+check "answer 1: the program ends by itself with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
+check "answer 1: the library was asked once with the program's identity" \
+  test "$(cat "$WERSJOMAT_RECORD" 2>/dev/null)" = "$identity"
+check "answer 1: nothing was saved" cmp -s "$settings/timer.ini" "$work/timer.ini.before"
+APP_PID=
+rm -f "$settings/timer.ini"
+
+# 2. Answers 0 and 256 (low byte 0), and a library without the export: the program goes on.
+for stub in updater_goes_on updater_answers_256 updater_without_export; do
+  place "$stub"
+  "$program_dir/odliczak" & APP_PID=$!
+  runs_normally "$stub"
+  if [[ $stub == updater_without_export ]]; then
+    check "$stub: nothing was called" test ! -e "$WERSJOMAT_RECORD"
+  else
+    check "$stub: asked once with the program's identity" test "$(cat "$WERSJOMAT_RECORD" 2>/dev/null)" = "$identity"
+  fi
+done
+
+# 3. No library beside the program, or something of its name that is no library; a library of its name on
+# the library path does not count: the warning comes before the main window, and Enter lets the program go on.
+for what in none text folder library-path; do
+  if [[ $what == library-path ]]; then
+    place none
+    LD_LIBRARY_PATH="$library_path" "$program_dir/odliczak" & APP_PID=$!
+  else
+    place "$what"
+    "$program_dir/odliczak" & APP_PID=$!
+  fi
+  box=$(wait_window "Ostrzeżenie")
+  check "$what: the warning box appears" test -n "$box"
+  check "$what: before the main window" test -z "$(xdotool search --onlyvisible --name '^Timer$' 2>/dev/null)"
+  if [[ -n $box ]]; then
+    [[ $what == none ]] && import -window "$box" "$shots/update-warning.png" 2>/dev/null
+    # A real key press, as a person would give it, once the box has the focus.
+    for _ in $(seq 50); do [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && break; sleep 0.1; done
+    xdotool key Return
+  fi
+  runs_normally "$what"
+  check "$what: no library was called" test ! -e "$WERSJOMAT_RECORD"
+done
+
+# 4. With the update check off no library is loaded and no box is shown.
+place updater_ends
+printf '[Ustawienia]\r\nWersja=0\r\n' >"$settings/timer.ini"
+"$program_dir/odliczak" & APP_PID=$!
+runs_normally "update check off"
+check "update check off: the library was not called" test ! -e "$WERSJOMAT_RECORD"
+
+echo "$passes passed, $failures failed"
+((failures == 0))

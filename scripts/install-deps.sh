@@ -6,8 +6,11 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+  libjpeg62-turbo-dev libwmf-dev libemf2svg-dev libfreetype-dev
   # run
   qt6-qpa-plugins libqt6svg6 fonts-dejavu-core fonts-liberation2
+  # run: picture libraries loaded on first use, and the fonts libwmf draws metafile text with
+  libjpeg62-turbo libwmf-0.2-7 libemf2svg1 fonts-urw-base35
   # tests of the whole program: X server, window manager, driving and screenshots
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
 )

@@ -3,7 +3,9 @@
 #include "app/ProgramSettingsDialog.h"
 #include "countdown/Countdown.h"
 #include "countdown/EndOfCountdown.h"
+#include "notify/PictureDisplay.h"
 #include "notify/PowerAction.h"
+#include "notify/TextMessage.h"
 #include "platform/Application.h"
 #include "settings/SettingsFolder.h"
 #include "settings/TimerSettings.h"
@@ -50,6 +52,11 @@ void MainWindow::wireSubsystems()
                                           m_app, *m_countdown, this);
     m_powerAction = new PowerAction(
         {ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio, ui.restartRadio}, this);
+    m_pictureDisplay
+        = new PictureDisplay({ui.pictureCheck, ui.pictureFileEdit, ui.choosePictureButton, ui.previewPictureButton},
+                             m_app, m_services.dialogs, this);
+    m_textMessage
+        = new TextMessage({ui.textMessageCheck, ui.textSettingsButton}, m_app, m_services.dialogs, m_settingsDir, this);
 
     m_countdown->setOnReachedZero([this] { m_endOfCountdown->finishCountdown(); });
     m_app.bind(m_frame, &MainFrame::hideTriggered, this, &MainWindow::onHideTriggered);

@@ -11,7 +11,9 @@ class Application;
 class Countdown;
 class EndOfCountdown;
 class MainFrame;
+class PictureDisplay;
 class PowerAction;
+class TextMessage;
 
 namespace Ui {
 class MainWindow;
@@ -34,6 +36,8 @@ public:
 
     MainFrame& frame() const { return *m_frame; }
     Countdown& countdown() const { return *m_countdown; }
+    PictureDisplay& pictureDisplay() const { return *m_pictureDisplay; }
+    TextMessage& textMessage() const { return *m_textMessage; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,4 +68,6 @@ private:
     Countdown* m_countdown = nullptr;
     EndOfCountdown* m_endOfCountdown = nullptr;
     PowerAction* m_powerAction = nullptr;
+    PictureDisplay* m_pictureDisplay = nullptr;
+    TextMessage* m_textMessage = nullptr;
 };

@@ -130,8 +130,8 @@ int main(int argc, char* argv[])
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     std::printf("picture: 6000 x 4000 JPEG, %lld bytes; screen %d x %d (%s); median of %d runs\n",
-                static_cast<long long>(QFileInfo(path).size()), screen->geometry().width(),
-                screen->geometry().height(), qPrintable(QGuiApplication::platformName()), Runs);
+                static_cast<long long>(QFileInfo(path).size()), screen->geometry().width(), screen->geometry().height(),
+                qPrintable(QGuiApplication::platformName()), Runs);
 
     const double ours = medianMs([&] { preview->performClick(); });
     const double qt = medianMs([&] {

@@ -14,6 +14,8 @@
 #include <emf2svg.h>
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
+#include <libwmf/gd/gd.h>
+#include <libwmf/gd/gd_clip.h>
 
 namespace {
 
@@ -96,6 +98,22 @@ QImage fromGdPixels(const int* pixels, QSize size)
     return image;
 }
 
+// The image libwmf drew into is the caller's to free, but the library exports no function that frees it:
+// its parts, as the library's graphics layer allocates them with malloc.
+struct GdImageRelease {
+    void operator()(gdImage* image) const
+    {
+        if (image->clip)
+            std::free(image->clip->list);
+        std::free(image->clip);
+        std::free(image->_tpixels);
+        std::free(image->tpixels);
+        std::free(image->polyInts);
+        std::free(image->style);
+        std::free(image);
+    }
+};
+
 } // namespace
 
 Picture readMetafile(QByteArray content, const PictureTarget& target)
@@ -122,10 +140,12 @@ Picture readMetafile(QByteArray content, const PictureTarget& target)
     device->bbox = box;
     device->width = unsigned(rendered.width());
     device->height = unsigned(rendered.height());
-    checkWmf(lib.play(api, 0, &box));
-    if (!device->gd_image)
+    const wmf_error_t played = lib.play(api, 0, &box);
+    const std::unique_ptr<gdImage, GdImageRelease> image(static_cast<gdImage*>(device->gd_image));
+    checkWmf(played);
+    if (!image || image->sx != rendered.width() || image->sy != rendered.height())
         throw Exception(wmfErrorText(wmf_E_DeviceError));
-    return Picture {fromGdPixels(lib.gdImagePixels(device->gd_image), rendered), size, {}};
+    return Picture {fromGdPixels(lib.gdImagePixels(image.get()), rendered), size, {}};
 }
 
 namespace {
@@ -162,7 +182,7 @@ Picture readEnhancedMetafile(QByteArray content, const PictureTarget& target)
     const QSize rendered = renderSize(size, target);
     const auto convert = emfToSvg();
     generatorOptions options {};
-    options.nameSpace = const_cast<char*>("svg");
+    options.nameSpace = nullptr; // plain element names (a prefix would also be leaked by the library)
     options.emfplus = true;
     options.svgDelimiter = true;
     options.imgWidth = rendered.width();

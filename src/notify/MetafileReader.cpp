@@ -157,15 +157,48 @@ decltype(&::emf2svg) emfToSvg()
     return convert;
 }
 
+quint32 emfWord(const QByteArray& content, qsizetype offset)
+{
+    return qFromLittleEndian<quint32>(content.constData() + offset);
+}
+
+// libemf2svg trusts the sizes and offsets in the file: a part said to lie beyond its record is read
+// anyway. So the records must lie end to end within the file, each at least its 8 bytes of type and size
+// and a multiple of 4 long, up to the end-of-file record, and the header's description and pixel format
+// must lie within the header.
+void checkEmfRecords(const QByteArray& content)
+{
+    constexpr qsizetype HeaderSize = 88;
+    constexpr quint32 Signature = 0x464D4520; // " EMF"
+    constexpr quint32 EndOfFile = 14;
+    const auto invalid = [] { return Exception(QStringLiteral("Not an enhanced metafile")); };
+    if (content.size() < HeaderSize || emfWord(content, 0) != 1 || emfWord(content, 40) != Signature)
+        throw invalid();
+    const qint64 headerSize = emfWord(content, 4);
+    const auto withinHeader = [&](qsizetype countAt, qsizetype offsetAt, qint64 unit) {
+        const qint64 count = emfWord(content, countAt);
+        const qint64 offset = emfWord(content, offsetAt);
+        return count == 0 || (offset >= HeaderSize && offset + count * unit <= headerSize);
+    };
+    if (headerSize < HeaderSize || headerSize > content.size() || !withinHeader(60, 64, 2)
+        || (headerSize >= 100 && !withinHeader(88, 92, 1)))
+        throw Exception(QStringLiteral("Invalid enhanced metafile"));
+    for (qsizetype offset = 0; offset < content.size();) {
+        const qint64 size = content.size() - offset >= 8 ? qint64(emfWord(content, offset + 4)) : 0;
+        if (size < 8 || size % 4 != 0 || size > content.size() - offset)
+            throw Exception(QStringLiteral("Invalid enhanced metafile"));
+        if (emfWord(content, offset) == EndOfFile)
+            return;
+        offset += size;
+    }
+    throw Exception(QStringLiteral("Invalid enhanced metafile"));
+}
+
 // The picture's size from the header record: its frame, in hundredths of a millimetre, at the target's
 // resolution.
 QSize emfSize(const QByteArray& content, const PictureTarget& target)
 {
-    constexpr int HeaderSize = 88;
-    constexpr quint32 Signature = 0x464D4520; // " EMF"
-    const auto word = [&content](int offset) { return qFromLittleEndian<qint32>(content.constData() + offset); };
-    if (content.size() < HeaderSize || word(0) != 1 || quint32(word(40)) != Signature)
-        throw Exception(QStringLiteral("Not an enhanced metafile"));
+    const auto word = [&content](int offset) { return qint32(emfWord(content, offset)); };
     const auto pixels = [&target](qint64 hundredthsOfMm) {
         return qint64(double(hundredthsOfMm) * target.dotsPerInch / 2540.0 + 0.5);
     };
@@ -178,6 +211,11 @@ QSize emfSize(const QByteArray& content, const PictureTarget& target)
 
 Picture readEnhancedMetafile(QByteArray content, const PictureTarget& target)
 {
+    checkEmfRecords(content);
+    // The header's description (a text the picture does not show) is read by the library without regard
+    // to its stated length: the picture is drawn as if it had none.
+    qToLittleEndian<quint32>(0, content.data() + 60);
+    qToLittleEndian<quint32>(0, content.data() + 64);
     const QSize size = emfSize(content, target);
     const QSize rendered = renderSize(size, target);
     const auto convert = emfToSvg();

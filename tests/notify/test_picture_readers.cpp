@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -226,6 +227,18 @@ void TestPictureReaders::badFiles_data()
     QTest::newRow("icon with no entries") << "empty.ico" << QByteArray() << "";
     QTest::newRow("wmf of words") << "words.wmf" << QByteArray(400, 'w') << "";
     QTest::newRow("emf of words") << "words.emf" << QByteArray(400, 'e') << "Not an enhanced metafile";
+    QFile emfFile(fixture("rect.emf"));
+    QVERIFY(emfFile.open(QIODevice::ReadOnly));
+    const QByteArray emf = emfFile.readAll();
+    QByteArray longDescription = emf;
+    qToLittleEndian<quint32>(1000, longDescription.data() + 60); // 1000 characters of description
+    qToLittleEndian<quint32>(88, longDescription.data() + 64);
+    QTest::newRow("emf description beyond its header")
+        << "description.emf" << longDescription << "Invalid enhanced metafile";
+    QByteArray longRecord = emf;
+    qToLittleEndian<quint32>(4096, longRecord.data() + 108 + 4); // the first record after the header
+    QTest::newRow("emf record beyond the file") << "record.emf" << longRecord << "Invalid enhanced metafile";
+    QTest::newRow("emf cut short") << "short.emf" << emf.left(emf.size() - 20) << "Invalid enhanced metafile";
     QTest::newRow("missing file") << "missing.bmp" << QByteArray() << "Cannot open file";
 }
 

@@ -8,13 +8,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-60}
-targets=(fuzz_initext fuzz_readinteger)
+targets=(fuzz_initext fuzz_readinteger fuzz_commatext fuzz_jpeg fuzz_wmf fuzz_emf)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DODLICZAK_FUZZ=ON -DODLICZAK_BUILD_TESTS=OFF -DODLICZAK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 
-declare -A max_len=([fuzz_initext]=65536 [fuzz_readinteger]=64)
+declare -A max_len=([fuzz_initext]=65536 [fuzz_readinteger]=64 [fuzz_commatext]=4096 [fuzz_jpeg]=65536 [fuzz_wmf]=16384
+  [fuzz_emf]=16384)
 status=0
 for target in "${targets[@]}"; do
   out=$root/fuzz-out/$target

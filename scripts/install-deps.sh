@@ -6,11 +6,13 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
-  # sounds: headers only at build time, the libraries are loaded when the first sound is needed
-  libsdl2-mixer-dev libcanberra-dev
+  # sounds and pictures: headers only at build time, the libraries are loaded when first needed
+  libsdl2-mixer-dev libcanberra-dev libjpeg62-turbo-dev libwmf-dev libemf2svg-dev libfreetype-dev
   # run
   qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   libsdl2-mixer-2.0-0 libcanberra0 sound-theme-freedesktop
+  # run: picture libraries loaded on first use, and the fonts libwmf draws metafile text with
+  libjpeg62-turbo libwmf-0.2-7 libemf2svg1 fonts-urw-base35
   # tests of the sounds: an MP3 made at test time; of the login name: user databases of the test's own
   lame libnss-wrapper
   # tests of the whole program: X server, window manager, driving and screenshots

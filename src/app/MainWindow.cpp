@@ -3,9 +3,11 @@
 #include "app/ProgramSettingsDialog.h"
 #include "countdown/Countdown.h"
 #include "countdown/EndOfCountdown.h"
+#include "notify/PictureDisplay.h"
 #include "notify/PowerAction.h"
 #include "notify/ProgramLaunch.h"
 #include "notify/SoundAlerts.h"
+#include "notify/TextMessage.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -64,6 +66,11 @@ void MainWindow::wireSubsystems()
                                      ui.soundFileEdit, ui.chooseSoundFileButton, ui.previewSoundFileButton,
                                      ui.clearSoundFileButton},
                                     m_app, m_services.alertSound, m_services.soundPlayer, m_services.dialogs, this);
+    m_pictureDisplay
+        = new PictureDisplay({ui.pictureCheck, ui.pictureFileEdit, ui.choosePictureButton, ui.previewPictureButton},
+                             m_app, m_services.dialogs, this);
+    m_textMessage
+        = new TextMessage({ui.textMessageCheck, ui.textSettingsButton}, m_app, m_services.dialogs, m_settingsDir, this);
 
     m_countdown->setOnReachedZero([this] { m_endOfCountdown->finishCountdown(); });
     m_app.bind(m_frame, &MainFrame::hideTriggered, this, &MainWindow::onHideTriggered);

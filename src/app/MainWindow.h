@@ -11,9 +11,11 @@ class Application;
 class Countdown;
 class EndOfCountdown;
 class MainFrame;
+class PictureDisplay;
 class PowerAction;
 class ProgramLaunch;
 class SoundAlerts;
+class TextMessage;
 
 namespace Ui {
 class MainWindow;
@@ -39,6 +41,8 @@ public:
     PowerAction& powerAction() const { return *m_powerAction; }
     ProgramLaunch& programLaunch() const { return *m_programLaunch; }
     SoundAlerts& soundAlerts() const { return *m_soundAlerts; }
+    PictureDisplay& pictureDisplay() const { return *m_pictureDisplay; }
+    TextMessage& textMessage() const { return *m_textMessage; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,4 +75,6 @@ private:
     PowerAction* m_powerAction = nullptr;
     ProgramLaunch* m_programLaunch = nullptr;
     SoundAlerts* m_soundAlerts = nullptr;
+    PictureDisplay* m_pictureDisplay = nullptr;
+    TextMessage* m_textMessage = nullptr;
 };

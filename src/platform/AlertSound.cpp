@@ -1,11 +1,11 @@
 #include "platform/AlertSound.h"
 
-#include "platform/DynamicLibrary.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <canberra.h>
 
 struct CanberraAlertSound::Context {
-    DynamicLibrary library {QStringLiteral("canberra"), 0};
+    RuntimeLibrary library {QStringLiteral("canberra"), 0};
     decltype(&::ca_context_play) play = ODLICZAK_RESOLVE(library, ca_context_play);
     decltype(&::ca_context_destroy) destroy = ODLICZAK_RESOLVE(library, ca_context_destroy);
     ca_context* context = nullptr;

@@ -1,9 +1,58 @@
 #include "platform/Dialogs.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PreviewSide = 160;
+
+// The picture at `path` shrunk into the preview's square; null when Qt cannot read it (metafiles).
+QPixmap previewOf(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid())
+        reader.setScaledSize(
+            size.scaled(QSize(PreviewSide, PreviewSide), Qt::KeepAspectRatio).boundedTo(size).expandedTo(QSize(1, 1)));
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+// A button that shows a colour and lets the user choose another.
+class ColorButton : public QPushButton {
+public:
+    ColorButton(const QColor& color, QWidget* parent) : QPushButton(QStringLiteral("Kolor..."), parent)
+    {
+        setColor(color);
+        connect(this, &QPushButton::clicked, this, [this] {
+            const QColor chosen = QColorDialog::getColor(m_color, this);
+            if (chosen.isValid())
+                setColor(chosen);
+        });
+    }
+    QColor color() const { return m_color; }
+
+private:
+    void setColor(const QColor& color)
+    {
+        m_color = color;
+        QPixmap swatch(16, 16);
+        swatch.fill(color);
+        setIcon(swatch);
+    }
+    QColor m_color;
+};
+
+} // namespace
 
 IDialogs::Button QtDialogs::messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                                        int buttons)
@@ -40,14 +89,44 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const QStringList& f
 
 std::optional<QString> QtDialogs::openPicture(QWidget* parent, const QStringList& filters)
 {
-    return openFile(parent, filters, QString());
+    // Qt's own dialog, which has room for a preview beside the file list.
+    QFileDialog dialog(parent);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    auto* preview = new QLabel(&dialog);
+    preview->setFixedSize(PreviewSide, PreviewSide);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(preview, 1, grid->columnCount(), 1, 1, Qt::AlignTop);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                     [preview](const QString& path) { preview->setPixmap(previewOf(path)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
 }
 
 std::optional<FontChoice> QtDialogs::chooseFont(QWidget* parent, const FontChoice& initial)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial.font, parent);
-    return ok ? std::optional(FontChoice {font, initial.color}) : std::nullopt;
+    // Qt's font dialog offers underline and strike-out; the text colour gets a button of its own.
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Czcionka"));
+    auto* fonts = new QFontDialog(initial.font, &dialog);
+    fonts->setOptions(QFontDialog::NoButtons);
+    fonts->setWindowFlags(Qt::Widget);
+    auto* color = new ColorButton(initial.color, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts);
+    layout->addWidget(color, 0, Qt::AlignLeft);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FontChoice {fonts->currentFont(), color->color()};
 }
 
 std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& initial)

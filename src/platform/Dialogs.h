@@ -28,7 +28,9 @@ public:
     // File-open dialog: the full path of the chosen file, or nothing when the user cancels. `filters` are
     // name filters such as "Plik dzwiekowy (*.wav *.mp3)"; `directory` is where it opens (empty: anywhere).
     virtual std::optional<QString> openFile(QWidget* parent, const QStringList& filters, const QString& directory) = 0;
-    // The same for pictures, with a preview of the picture under the cursor.
+    // The same for pictures, with a preview of the picture under the cursor. Each filter is a description
+    // followed by its blank-separated patterns in parentheses; only the description is shown, so it may
+    // hold a parenthesis of its own ("Bitmaps (*.bmp) (*.bmp)" shows "Bitmaps (*.bmp)").
     virtual std::optional<QString> openPicture(QWidget* parent, const QStringList& filters) = 0;
     // Font dialog with the underline and strike-out effects and a text colour; nothing when cancelled.
     virtual std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) = 0;

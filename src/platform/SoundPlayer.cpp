@@ -1,6 +1,6 @@
 #include "platform/SoundPlayer.h"
 
-#include "platform/DynamicLibrary.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <QFile>
 
@@ -24,8 +24,8 @@ Mix_MusicType soundFileType(const Uint8* head, size_t size)
 } // namespace
 
 struct SdlSoundPlayer::Mixer {
-    DynamicLibrary sdl {QStringLiteral("SDL2-2.0"), 0};
-    DynamicLibrary mix {QStringLiteral("SDL2_mixer-2.0"), 0};
+    RuntimeLibrary sdl {QStringLiteral("SDL2-2.0"), 0};
+    RuntimeLibrary mix {QStringLiteral("SDL2_mixer-2.0"), 0};
     decltype(&::SDL_GetError) getError = ODLICZAK_RESOLVE(sdl, SDL_GetError);
     decltype(&::SDL_InitSubSystem) initSubSystem = ODLICZAK_RESOLVE(sdl, SDL_InitSubSystem);
     decltype(&::SDL_QuitSubSystem) quitSubSystem = ODLICZAK_RESOLVE(sdl, SDL_QuitSubSystem);

@@ -1,0 +1,76 @@
+#include "notify/PictureDisplay.h"
+
+#include "notify/PictureFormat.h"
+#include "notify/PictureReader.h"
+#include "notify/PictureWindow.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FilePath.h"
+#include "platform/GlyphButton.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace {
+// The primary screen in device pixels, the unit of a picture's own size.
+PictureTarget primaryScreenTarget()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return {(QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize(),
+            screen->logicalDotsPerInch() * screen->devicePixelRatio()};
+}
+} // namespace
+
+PictureDisplay::PictureDisplay(const Controls& controls, Application& app, IDialogs& dialogs, QWidget* window)
+    : QObject(window), m_controls(controls), m_dialogs(dialogs), m_window(window)
+{
+    app.bind(m_controls.pictureCheck, &QCheckBox::toggled, this, &PictureDisplay::onPictureToggled);
+    app.bindClick(m_controls.choosePictureButton, [this] { onChoosePictureClicked(); });
+    app.bindClick(m_controls.previewPictureButton, [this] { showPicture(); });
+}
+
+PictureDisplay::~PictureDisplay()
+{
+    for (const QPointer<PictureWindow>& window : std::as_const(m_pictureWindows))
+        delete window.data();
+}
+
+bool PictureDisplay::pictureArmed() const { return m_controls.previewPictureButton->isEnabled(); }
+
+void PictureDisplay::onPictureToggled()
+{
+    if (m_controls.pictureCheck->isChecked()) {
+        m_controls.pictureFileEdit->setEnabled(true);
+        m_controls.choosePictureButton->setEnabled(true);
+        return;
+    }
+    m_controls.pictureFileEdit->setText(QStringLiteral("Brak zdjęcia"));
+    m_controls.pictureFileEdit->setToolTip(QString());
+    m_controls.choosePictureButton->setEnabled(false);
+    m_controls.previewPictureButton->setEnabled(false);
+}
+
+void PictureDisplay::onChoosePictureClicked()
+{
+    const std::optional<QString> path = m_dialogs.openPicture(m_window, pictureFileFilters());
+    if (!path)
+        return;
+    m_controls.pictureFileEdit->setText(fileNamePart(*path));
+    m_controls.pictureFileEdit->setToolTip(*path);
+    m_controls.previewPictureButton->setEnabled(true);
+}
+
+void PictureDisplay::showPicture()
+{
+    const Picture picture = readPicture(m_controls.pictureFileEdit->toolTip(), primaryScreenTarget());
+    for (const QString& warning : picture.warnings)
+        qWarning("%s: %s", qUtf8Printable(m_controls.pictureFileEdit->toolTip()), qUtf8Printable(warning));
+    m_pictureWindows.removeAll(nullptr);
+    auto* window = new PictureWindow(picture);
+    m_pictureWindows.append(window);
+    window->showInFront();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Application;
+class GlyphButton;
+class IDialogs;
+class QCheckBox;
+class QWidget;
+class TextMessageWindow;
+
+// The text message at the end of a countdown: a check box arms it and enables the button that opens the
+// text settings dialog; the message and its look are read from tekst.ini each time it is shown.
+class TextMessage : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        QCheckBox* textMessageCheck;
+        GlyphButton* textSettingsButton;
+    };
+
+    // `settingsDir` is the main window's settings folder (ending in "/"), filled at start-up before any
+    // handler runs; `window` is the main window, the owner of this object and of the dialogs.
+    TextMessage(const Controls& controls, Application& app, IDialogs& dialogs, const QString& settingsDir,
+                QWidget* window);
+    // Message windows still open are destroyed with the program.
+    ~TextMessage() override;
+
+    bool textMessageArmed() const;
+    // Shows the message in a new window; without tekst.ini, the box "Nie ustawiono tekstu" instead,
+    // returning when the user has closed it.
+    void showTextMessage();
+
+    void onTextMessageToggled();
+    void onTextSettingsClicked();
+
+private:
+    Controls m_controls;
+    Application& m_app;
+    IDialogs& m_dialogs;
+    const QString& m_settingsDir;
+    QWidget* m_window;
+    QList<QPointer<TextMessageWindow>> m_messageWindows;
+};

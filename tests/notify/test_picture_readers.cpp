@@ -1,0 +1,283 @@
+#include "JpegFiles.h"
+#include "notify/JpegReader.h"
+#include "notify/PictureReader.h"
+#include "platform/Errors.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+const PictureTarget Screen {QSize(800, 600), 96};
+
+QString fixture(const QString& name)
+{
+    return qEnvironmentVariable("ODLICZAK_TEST_FIXTURES") + QStringLiteral("/pictures/") + name;
+}
+
+bool near(QRgb actual, QColor expected, int tolerance = 24)
+{
+    return qAbs(qRed(actual) - expected.red()) <= tolerance && qAbs(qGreen(actual) - expected.green()) <= tolerance
+           && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
+}
+
+QString colorText(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
+
+// The error a read throws, or "" when it reads.
+QString readError(const QString& path, const PictureTarget& target = Screen)
+{
+    try {
+        readPicture(path, target);
+        return QString();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+}
+} // namespace
+
+class TestPictureReaders : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void jpegInks_data();
+    void jpegInks();
+    void jpegShrinksWhileDecodingToCoverItsPlace_data();
+    void jpegShrinksWhileDecodingToCoverItsPlace();
+    void truncatedJpegDecodesWithWarnings();
+    void bitmap();
+    void iconTakesTheLargestEntry();
+    void metafiles_data();
+    void metafiles();
+    void metafileTextIsDrawn();
+    void badFiles_data();
+    void badFiles();
+    void randomBytesNeverCrash_data();
+    void randomBytesNeverCrash();
+
+private:
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+void TestPictureReaders::jpegInks_data()
+{
+    QTest::addColumn<int>("ink");
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("rgb") << int(JpegInk::Rgb) << false << "jpg";
+    QTest::newRow("rgb progressive, .JPEG") << int(JpegInk::Rgb) << true << "JPEG";
+    QTest::newRow("gray") << int(JpegInk::Gray) << false << "jpeg";
+    QTest::newRow("cmyk") << int(JpegInk::Cmyk) << false << "jpg";
+    QTest::newRow("cmyk inverted (Adobe)") << int(JpegInk::InvertedCmyk) << false << "Jpg";
+}
+
+void TestPictureReaders::jpegInks()
+{
+    QFETCH(int, ink);
+    QFETCH(bool, progressive);
+    QFETCH(QString, extension);
+    const QString path
+        = write("picture." + extension, encodeJpeg(redBlueImage(QSize(64, 48)), JpegInk(ink), progressive));
+    const Picture picture = readPicture(path, Screen);
+    QCOMPARE(picture.size, QSize(64, 48));
+    QCOMPARE(picture.image.size(), QSize(64, 48));
+    QCOMPARE(picture.image.format(), QImage::Format_RGB32);
+    QVERIFY(picture.warnings.isEmpty());
+    const QColor left = JpegInk(ink) == JpegInk::Gray ? QColor(qGray(255, 0, 0), qGray(255, 0, 0), qGray(255, 0, 0))
+                                                      : QColor(Qt::red);
+    const QColor right = JpegInk(ink) == JpegInk::Gray ? QColor(qGray(0, 0, 255), qGray(0, 0, 255), qGray(0, 0, 255))
+                                                       : QColor(Qt::blue);
+    QVERIFY2(near(picture.image.pixel(8, 24), left), qPrintable(colorText(picture.image.pixel(8, 24))));
+    QVERIFY2(near(picture.image.pixel(56, 24), right), qPrintable(colorText(picture.image.pixel(56, 24))));
+}
+
+void TestPictureReaders::jpegShrinksWhileDecodingToCoverItsPlace_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("smaller than the screen: full size") << QSize(320, 240) << QSize(400, 300) << QSize(320, 240);
+    QTest::newRow("four times the screen: a quarter") << QSize(1600, 1200) << QSize(400, 300) << QSize(400, 300);
+    QTest::newRow("a little larger: 7/8 would fall short") << QSize(440, 330) << QSize(400, 300) << QSize(440, 330);
+    QTest::newRow("tall, twice and a bit: 4/8") << QSize(500, 1300) << QSize(400, 600) << QSize(250, 650);
+    QTest::newRow("very large: an eighth") << QSize(4000, 800) << QSize(400, 300) << QSize(500, 100);
+}
+
+void TestPictureReaders::jpegShrinksWhileDecodingToCoverItsPlace()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, screen);
+    QFETCH(QSize, decoded);
+    const Picture read = readJpeg(encodeJpeg(redBlueImage(picture)), PictureTarget {screen, 96});
+    QCOMPARE(read.size, picture);
+    QCOMPARE(read.image.size(), decoded);
+    QVERIFY(near(read.image.pixel(2, decoded.height() / 2), Qt::red));
+    QVERIFY(near(read.image.pixel(decoded.width() - 3, decoded.height() / 2), Qt::blue));
+}
+
+void TestPictureReaders::truncatedJpegDecodesWithWarnings()
+{
+    const QByteArray whole = encodeJpeg(redBlueImage(QSize(256, 256)));
+    const Picture picture = readJpeg(whole.left(whole.size() * 2 / 3), Screen);
+    QCOMPARE(picture.size, QSize(256, 256));
+    QVERIFY(!picture.warnings.isEmpty());
+    QVERIFY2(picture.warnings.front().contains("Premature end"), qPrintable(picture.warnings.front()));
+    QVERIFY(near(picture.image.pixel(4, 4), Qt::red)); // the part that was there
+}
+
+void TestPictureReaders::bitmap()
+{
+    const Picture picture = readPicture(fixture("colors.bmp"), Screen);
+    QCOMPARE(picture.size, QSize(4, 2));
+    const QList<QColor> top {Qt::red, Qt::green, Qt::blue, Qt::white};
+    for (int x = 0; x < 4; ++x)
+        QCOMPARE(QColor(picture.image.pixel(x, 0)), top[x]);
+    QCOMPARE(QColor(picture.image.pixel(0, 1)), QColor(Qt::black));
+}
+
+void TestPictureReaders::iconTakesTheLargestEntry()
+{
+    const Picture picture = readPicture(fixture("three.ico"), Screen); // 16, 48 and 32 pixels
+    QCOMPARE(picture.size, QSize(48, 48));
+    QCOMPARE(QColor(picture.image.pixel(24, 24)), QColor(Qt::green));
+}
+
+void TestPictureReaders::metafiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qreal>("dpi");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("rendered");
+    // Both are two inches by one, red on the left half, blue on the right.
+    QTest::newRow("wmf at 96 dpi") << "rect.wmf" << 96.0 << QSize(800, 600) << QSize(192, 96) << QSize(192, 96);
+    QTest::newRow("wmf at 144 dpi") << "rect.wmf" << 144.0 << QSize(800, 600) << QSize(288, 144) << QSize(288, 144);
+    QTest::newRow("wmf larger than the screen")
+        << "rect.wmf" << 96.0 << QSize(96, 96) << QSize(192, 96) << QSize(96, 48);
+    QTest::newRow("emf at 96 dpi") << "rect.emf" << 96.0 << QSize(800, 600) << QSize(192, 96) << QSize(192, 96);
+    QTest::newRow("emf at 144 dpi") << "rect.emf" << 144.0 << QSize(800, 600) << QSize(288, 144) << QSize(288, 144);
+    QTest::newRow("emf larger than the screen")
+        << "rect.emf" << 96.0 << QSize(96, 96) << QSize(192, 96) << QSize(96, 48);
+}
+
+void TestPictureReaders::metafiles()
+{
+    QFETCH(QString, file);
+    QFETCH(qreal, dpi);
+    QFETCH(QSize, screen);
+    QFETCH(QSize, size);
+    QFETCH(QSize, rendered);
+    const Picture picture = readPicture(fixture(file), PictureTarget {screen, dpi});
+    QVERIFY2(qAbs(picture.size.width() - size.width()) <= 1 && qAbs(picture.size.height() - size.height()) <= 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(picture.size.width()).arg(picture.size.height())));
+    QVERIFY(qAbs(picture.image.width() - rendered.width()) <= 1
+            && qAbs(picture.image.height() - rendered.height()) <= 1);
+    const int w = picture.image.width();
+    const int h = picture.image.height();
+    QVERIFY2(near(picture.image.pixel(w / 4, h / 2), Qt::red, 8),
+             qPrintable(colorText(picture.image.pixel(w / 4, h / 2))));
+    QVERIFY2(near(picture.image.pixel(w * 3 / 4, h / 2), Qt::blue, 8),
+             qPrintable(colorText(picture.image.pixel(w * 3 / 4, h / 2))));
+    QCOMPARE(qAlpha(picture.image.pixel(w / 4, h / 2)), 255);
+}
+
+void TestPictureReaders::metafileTextIsDrawn()
+{
+    // A white inch by half an inch with a line of black text on it: the text needs libwmf's fonts.
+    const Picture picture = readPicture(fixture("text.wmf"), Screen);
+    QCOMPARE(picture.size, QSize(96, 48));
+    int dark = 0;
+    for (int y = 0; y < picture.image.height(); ++y)
+        for (int x = 0; x < picture.image.width(); ++x)
+            dark += qGray(picture.image.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+    QVERIFY(near(picture.image.pixel(2, 2), Qt::white, 8));
+}
+
+void TestPictureReaders::badFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+    const QByteArray jpeg = encodeJpeg(redBlueImage(QSize(32, 32)));
+    QByteArray corrupt = jpeg;
+    for (qsizetype i = corrupt.indexOf(QByteArray("\xFF\xDA", 2)) - 80; i < corrupt.size() - 2; i += 3)
+        corrupt[i] = char(0xFF);
+    QTest::newRow("png") << "x.png" << QByteArray("\x89PNG") << "Unknown picture file extension (.png)";
+    QTest::newRow("no extension") << "picture" << jpeg << "Unknown picture file extension (.)";
+    QTest::newRow("dot in a folder name only") << "folder.jpg/picture" << jpeg << "Unknown picture file extension (.)";
+    QTest::newRow("empty jpeg") << "empty.jpg" << QByteArray() << "Empty input file";
+    QTest::newRow("png named jpg") << "png.jpg" << QByteArray("\x89PNG\r\n\x1a\n0000", 12) << "Not a JPEG file";
+    QTest::newRow("corrupt tables") << "corrupt.jpg" << corrupt << "";
+    QTest::newRow("header only") << "head.jpg" << jpeg.left(20) << "";
+    QTest::newRow("jpeg claiming 60000 x 60000")
+        << "huge.jpg" << jpegClaiming(QSize(60000, 60000)) << "JPEG picture too large to show (60000 x 60000 pixels)";
+    QTest::newRow("bmp claiming 100000 x 100000") << "lying.bmp" << QByteArray() << "";
+    QTest::newRow("bmp of random bytes") << "random.bmp" << QByteArray(300, '\x5A') << "";
+    QTest::newRow("icon with no entries") << "empty.ico" << QByteArray() << "";
+    QTest::newRow("wmf of words") << "words.wmf" << QByteArray(400, 'w') << "";
+    QTest::newRow("emf of words") << "words.emf" << QByteArray(400, 'e') << "Not an enhanced metafile";
+    QFile emfFile(fixture("rect.emf"));
+    QVERIFY(emfFile.open(QIODevice::ReadOnly));
+    const QByteArray emf = emfFile.readAll();
+    QByteArray longDescription = emf;
+    qToLittleEndian<quint32>(1000, longDescription.data() + 60); // 1000 characters of description
+    qToLittleEndian<quint32>(88, longDescription.data() + 64);
+    QTest::newRow("emf description beyond its header")
+        << "description.emf" << longDescription << "Invalid enhanced metafile";
+    QByteArray longRecord = emf;
+    qToLittleEndian<quint32>(4096, longRecord.data() + 108 + 4); // the first record after the header
+    QTest::newRow("emf record beyond the file") << "record.emf" << longRecord << "Invalid enhanced metafile";
+    QTest::newRow("emf cut short") << "short.emf" << emf.left(emf.size() - 20) << "Invalid enhanced metafile";
+    QTest::newRow("missing file") << "missing.bmp" << QByteArray() << "Cannot open file";
+}
+
+void TestPictureReaders::badFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    QString path = m_dir.filePath(name);
+    if (QFile::exists(fixture(name))) {
+        path = fixture(name);
+    } else if (!name.startsWith("missing")) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        path = write(name, content);
+    }
+    const QString message = readError(path);
+    QVERIFY2(!message.isEmpty(), "the file was read");
+    QVERIFY2(message.startsWith(error), qPrintable(message));
+}
+
+void TestPictureReaders::randomBytesNeverCrash_data()
+{
+    QTest::addColumn<QString>("extension");
+    for (const char* extension : {"jpg", "bmp", "ico", "wmf", "emf"})
+        QTest::newRow(extension) << extension;
+}
+
+void TestPictureReaders::randomBytesNeverCrash()
+{
+    QFETCH(QString, extension);
+    QRandomGenerator random(1234);
+    for (int i = 0; i < 50; ++i) {
+        QByteArray bytes(int(random.bounded(1, 2000)), Qt::Uninitialized);
+        for (char& b : bytes)
+            b = char(random.bounded(256));
+        const QString message = readError(write("random." + extension, bytes));
+        QVERIFY2(!message.isEmpty(), "random bytes read as a picture");
+    }
+}
+
+QTEST_MAIN(TestPictureReaders)
+#include "test_picture_readers.moc"

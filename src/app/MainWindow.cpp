@@ -73,6 +73,14 @@ void MainWindow::wireSubsystems()
         = new TextMessage({ui.textMessageCheck, ui.textSettingsButton}, m_app, m_services.dialogs, m_settingsDir, this);
 
     m_countdown->setOnReachedZero([this] { m_endOfCountdown->finishCountdown(); });
+    m_endOfCountdown->setActions({
+        {[this] { return m_soundAlerts->alertArmed(); }, [this] { m_soundAlerts->playAlertSound(); }},
+        {[this] { return m_soundAlerts->soundFileReady(); }, [this] { m_soundAlerts->startSoundFile(); }},
+        {[this] { return m_pictureDisplay->pictureArmed(); }, [this] { m_pictureDisplay->showPicture(); }},
+        {[this] { return m_textMessage->textMessageArmed(); }, [this] { m_textMessage->showTextMessage(); }},
+        {[this] { return m_programLaunch->programChosen(); }, [this] { m_programLaunch->runChosenProgram(); }},
+        {[this] { return m_powerAction->powerActionArmed(); }, [this] { m_powerAction->performPowerAction(); }},
+    });
     m_app.bind(m_frame, &MainFrame::hideTriggered, this, &MainWindow::onHideTriggered);
     connect(m_frame, &MainFrame::quitTriggered, this, &QWidget::close);
     m_app.bind(m_frame, &MainFrame::aboutImageClicked, this, &MainWindow::onAboutImageClicked);
@@ -104,15 +112,29 @@ void MainWindow::applyWindowShape() { setMask(windowRegion(size())); }
 bool MainWindow::loadNotificationSettings()
 {
     const StartUpSettings settings = loadStartUpSettings(m_settingsDir);
-    // The stored choices themselves are restored together with the controls they belong to.
-    if (settings.notifications)
+    if (const std::optional<NotificationChoices>& choices = settings.notifications) {
         m_saveNotificationOnClose = true;
+        // In this order: the ticks run their handlers, which later choices build on.
+        m_powerAction->restoreChoices(*choices);
+        m_pictureDisplay->restoreChoices(*choices);
+        m_textMessage->restoreChoices(*choices);
+        m_soundAlerts->restoreChoices(*choices);
+        m_programLaunch->restoreChoices(*choices);
+        m_endOfCountdown->restoreChoices(*choices);
+    }
     return settings.checkForUpdate;
 }
 
 void MainWindow::saveNotificationSettings()
 {
-    // Written together with the restoring of the stored choices; until then the section stays as it is.
+    NotificationChoices choices;
+    m_powerAction->collectChoices(choices);
+    m_pictureDisplay->collectChoices(choices);
+    m_textMessage->collectChoices(choices);
+    m_soundAlerts->collectChoices(choices);
+    m_programLaunch->collectChoices(choices);
+    m_endOfCountdown->collectChoices(choices);
+    saveNotificationChoices(m_settingsDir, choices);
 }
 
 bool MainWindow::checkForUpdate(int mode)
@@ -169,12 +191,17 @@ void MainWindow::hideEvent(QHideEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The close hook never vetoes; the loop ends once the running handler has returned.
+    event->accept();
+    // An end already asked for (by the update check at start-up) closes the windows on its way out: that
+    // is no close of the program's own, and saves nothing.
+    if (m_app.terminating())
+        return;
+    // The close hook never vetoes: a save that fails is shown and the program still ends, so that it can
+    // always be ended. The loop ends once the running handler has returned.
     m_app.guard([this] {
         if (m_saveNotificationOnClose)
             saveNotificationSettings();
     });
-    event->accept();
     m_app.terminate();
 }
 

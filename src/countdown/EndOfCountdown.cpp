@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
+#include "settings/TimerSettings.h"
 #include "ui/StatusBar.h"
 
 #include <QAction>
@@ -70,4 +71,14 @@ void EndOfCountdown::flashTaskbarEntry()
         m_clock.sleep(FlashPauseMs);
     }
     m_desktop.setAttention(m_window, false);
+}
+
+void EndOfCountdown::restoreChoices(const NotificationChoices& choices)
+{
+    m_controls.quitAtEndCheck->setChecked(choices.quitAtEnd);
+}
+
+void EndOfCountdown::collectChoices(NotificationChoices& choices) const
+{
+    choices.quitAtEnd = m_controls.quitAtEndCheck->isChecked();
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+struct NotificationChoices;
 class Application;
 class Countdown;
 class IClock;
@@ -49,6 +50,10 @@ public:
     void setActions(Actions actions) { m_actions = std::move(actions); }
 
     void finishCountdown();
+
+    // "Wyłącz program odliczak", which has no handler.
+    void restoreChoices(const NotificationChoices& choices);
+    void collectChoices(NotificationChoices& choices) const;
 
 private:
     void flashTaskbarEntry();

@@ -1,12 +1,13 @@
 #include "notify/PictureDisplay.h"
 
+#include "notify/ChosenFile.h"
 #include "notify/PictureFormat.h"
 #include "notify/PictureReader.h"
 #include "notify/PictureWindow.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "platform/FilePath.h"
 #include "platform/GlyphButton.h"
+#include "settings/TimerSettings.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -59,8 +60,7 @@ void PictureDisplay::onChoosePictureClicked()
     const std::optional<QString> path = m_dialogs.openPicture(m_window, pictureFileFilters());
     if (!path)
         return;
-    m_controls.pictureFileEdit->setText(fileNamePart(*path));
-    m_controls.pictureFileEdit->setToolTip(*path);
+    showChosenFile(m_controls.pictureFileEdit, *path);
     m_controls.previewPictureButton->setEnabled(true);
 }
 
@@ -73,4 +73,18 @@ void PictureDisplay::showPicture()
     auto* window = new PictureWindow(picture);
     m_pictureWindows.append(window);
     window->showInFront();
+}
+
+void PictureDisplay::restoreChoices(const NotificationChoices& choices)
+{
+    if (!choices.picture)
+        return;
+    m_controls.pictureCheck->setChecked(true);
+    showChosenFile(m_controls.pictureFileEdit, choices.picturePath);
+}
+
+void PictureDisplay::collectChoices(NotificationChoices& choices) const
+{
+    choices.picture = m_controls.pictureCheck->isChecked();
+    choices.picturePath = m_controls.pictureFileEdit->toolTip();
 }

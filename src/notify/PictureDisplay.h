@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+struct NotificationChoices;
 class Application;
 class GlyphButton;
 class IDialogs;
@@ -34,6 +35,10 @@ public:
     // Reads the chosen file and shows it in a new picture window. A file that cannot be read throws
     // Exception and shows no window.
     void showPicture();
+
+    // The remembered choice comes back for show only: the file must be chosen again to be shown.
+    void restoreChoices(const NotificationChoices& choices);
+    void collectChoices(NotificationChoices& choices) const;
 
     void onPictureToggled();
     void onChoosePictureClicked();

@@ -3,9 +3,13 @@
 #include "platform/Application.h"
 #include "platform/PowerService.h"
 #include "platform/UserName.h"
+#include "settings/TimerSettings.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <array>
 
 PowerAction::PowerAction(const Controls& controls, Application& app, IPowerService& power, QObject* parent)
     : QObject(parent), m_controls(controls), m_power(power)
@@ -23,6 +27,8 @@ void PowerAction::onPowerActionToggled()
         radio->setEnabled(armed);
 }
 
+bool PowerAction::powerActionArmed() const { return m_controls.powerActionCheck->isChecked(); }
+
 void PowerAction::performPowerAction()
 {
     if (!m_controls.powerActionCheck->isChecked())
@@ -36,4 +42,30 @@ void PowerAction::performPowerAction()
         m_power.request(PowerRequest::Reboot);
     if (m_controls.logOffRadio->isChecked())
         m_power.request(PowerRequest::LogOff);
+}
+
+namespace {
+// The radio buttons in the order of the kinds they stand for, 1 to 4.
+std::array<QRadioButton*, 4> kinds(const PowerAction::Controls& c)
+{
+    return {c.shutdownRadio, c.forcedShutdownRadio, c.logOffRadio, c.restartRadio};
+}
+} // namespace
+
+void PowerAction::restoreChoices(const NotificationChoices& choices)
+{
+    if (!choices.powerAction)
+        return;
+    m_controls.powerActionCheck->setChecked(true);
+    // Any other kind leaves the radio button selected before, so one is always selected.
+    if (choices.powerKind >= 1 && choices.powerKind <= 4)
+        kinds(m_controls)[size_t(choices.powerKind - 1)]->setChecked(true);
+}
+
+void PowerAction::collectChoices(NotificationChoices& choices) const
+{
+    choices.powerAction = m_controls.powerActionCheck->isChecked();
+    const auto radios = kinds(m_controls);
+    const auto selected = std::find_if(radios.begin(), radios.end(), [](QRadioButton* r) { return r->isChecked(); });
+    choices.powerKind = selected == radios.end() ? 0 : int(selected - radios.begin()) + 1;
 }

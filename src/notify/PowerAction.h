@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+struct NotificationChoices;
 class Application;
 class IPowerService;
 class QCheckBox;
@@ -26,8 +27,13 @@ public:
     void setLogOffCaption();
     // The radio buttons can be changed only while the action is armed.
     void onPowerActionToggled();
+    bool powerActionArmed() const;
     // The end of a countdown: asks the system for the chosen action, when armed, and returns at once.
     void performPowerAction();
+
+    // The remembered choice: the box ticked (its handler runs), then the kind selected when it is 1 to 4.
+    void restoreChoices(const NotificationChoices& choices);
+    void collectChoices(NotificationChoices& choices) const;
 
 private:
     Controls m_controls;

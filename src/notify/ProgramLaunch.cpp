@@ -1,10 +1,11 @@
 #include "notify/ProgramLaunch.h"
 
+#include "notify/ChosenFile.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
-#include "platform/FilePath.h"
 #include "platform/GlyphButton.h"
+#include "settings/TimerSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,8 +38,7 @@ void ProgramLaunch::onChooseProgramClicked()
         QStringLiteral("/"));
     if (!path)
         return;
-    m_controls.programFileEdit->setText(fileNamePart(*path));
-    m_controls.programFileEdit->setToolTip(*path);
+    showChosenFile(m_controls.programFileEdit, *path);
     m_programChosen = true;
 }
 
@@ -47,4 +47,18 @@ void ProgramLaunch::runChosenProgram()
     // A file that cannot be started changes nothing and is not reported.
     if (m_programChosen)
         m_desktop.startFile(m_controls.programFileEdit->toolTip());
+}
+
+void ProgramLaunch::restoreChoices(const NotificationChoices& choices)
+{
+    if (!choices.program)
+        return;
+    m_controls.programCheck->setChecked(true);
+    showChosenFile(m_controls.programFileEdit, choices.programPath);
+}
+
+void ProgramLaunch::collectChoices(NotificationChoices& choices) const
+{
+    choices.program = m_controls.programCheck->isChecked();
+    choices.programPath = m_controls.programFileEdit->toolTip();
 }

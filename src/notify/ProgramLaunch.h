@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+struct NotificationChoices;
 class Application;
 class GlyphButton;
 class IDesktop;
@@ -26,8 +27,14 @@ public:
 
     void onProgramToggled();
     void onChooseProgramClicked();
+    // A file was chosen since the check box was last ticked.
+    bool programChosen() const { return m_programChosen; }
     // The end of a countdown: starts the file chosen since the check box was last ticked, if any.
     void runChosenProgram();
+
+    // The remembered choice comes back for show only: the file must be chosen again to be started.
+    void restoreChoices(const NotificationChoices& choices);
+    void collectChoices(NotificationChoices& choices) const;
 
 private:
     Controls m_controls;

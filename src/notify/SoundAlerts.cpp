@@ -1,11 +1,12 @@
 #include "notify/SoundAlerts.h"
 
+#include "notify/ChosenFile.h"
 #include "platform/AlertSound.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "platform/FilePath.h"
 #include "platform/GlyphButton.h"
 #include "platform/SoundPlayer.h"
+#include "settings/TimerSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,8 +76,7 @@ void SoundAlerts::onChooseSoundFileClicked()
         return;
     m_soundPlayer.setFileName(*path);
     m_controls.soundFileEdit->setEnabled(true);
-    m_controls.soundFileEdit->setText(fileNamePart(*path));
-    m_controls.soundFileEdit->setToolTip(*path);
+    showChosenFile(m_controls.soundFileEdit, *path);
     // A file that does not open ends the choice here: its name stays shown, the earlier marks stay.
     m_soundPlayer.open();
     m_controls.previewSoundFileButton->setEnabled(true);
@@ -119,4 +119,22 @@ void SoundAlerts::playSoundFile()
     m_soundPlayer.open();
     m_soundPlayer.play();
     m_controls.previewSoundFileButton->setText(StopCaption);
+}
+
+void SoundAlerts::restoreChoices(const NotificationChoices& choices)
+{
+    if (!choices.sound)
+        return;
+    m_controls.soundCheck->setChecked(true);
+    // An index beyond the items leaves none selected; no handler runs.
+    const bool known = choices.alertSound >= 0 && choices.alertSound < m_controls.alertSoundCombo->count();
+    m_controls.alertSoundCombo->setCurrentIndex(known ? choices.alertSound : -1);
+    showChosenFile(m_controls.soundFileEdit, choices.soundFilePath);
+}
+
+void SoundAlerts::collectChoices(NotificationChoices& choices) const
+{
+    choices.sound = m_controls.soundCheck->isChecked();
+    choices.alertSound = m_controls.alertSoundCombo->currentIndex();
+    choices.soundFilePath = m_controls.soundFileEdit->toolTip();
 }

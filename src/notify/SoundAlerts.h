@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+struct NotificationChoices;
 class Application;
 class GlyphButton;
 class IAlertSound;
@@ -37,6 +38,11 @@ public:
     bool alertArmed() const;
     // A sound file was chosen and opened without error.
     bool soundFileReady() const { return m_soundFileReady; }
+
+    // The remembered choice comes back for show only: the box is ticked while the first item is selected,
+    // so the alert stays off, and then the stored item is selected and the file's name shown.
+    void restoreChoices(const NotificationChoices& choices);
+    void collectChoices(NotificationChoices& choices) const;
 
     void onSoundToggled();
     // The preview button follows the combo box: enabled for every item but "Bez Dzwieku".

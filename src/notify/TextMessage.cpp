@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/GlyphButton.h"
 #include "settings/TextSettings.h"
+#include "settings/TimerSettings.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -54,4 +55,14 @@ void TextMessage::showTextMessage()
     auto* window = new TextMessageWindow(readTextSettings(path, TextSettings {}));
     m_messageWindows.append(window);
     window->showInFront();
+}
+
+void TextMessage::restoreChoices(const NotificationChoices& choices)
+{
+    m_controls.textMessageCheck->setChecked(choices.textMessage);
+}
+
+void TextMessage::collectChoices(NotificationChoices& choices) const
+{
+    choices.textMessage = m_controls.textMessageCheck->isChecked();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+struct NotificationChoices;
 class Application;
 class GlyphButton;
 class IDialogs;
@@ -33,6 +34,9 @@ public:
     // Shows the message in a new window; without tekst.ini, the box "Nie ustawiono tekstu" instead,
     // returning when the user has closed it.
     void showTextMessage();
+
+    void restoreChoices(const NotificationChoices& choices);
+    void collectChoices(NotificationChoices& choices) const;
 
     void onTextMessageToggled();
     void onTextSettingsClicked();

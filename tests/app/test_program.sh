@@ -107,7 +107,31 @@ else
 fi
 APP_PID=
 
-# 3. Without a display the program says so in one line and ends with 0.
+# 3. A two-second countdown that closes the program at its end: the title announces the end, then the
+# program ends with 0 and has saved the notification choices, which are remembered.
+printf '[Ustawienia]\r\nWersja=0\r\n[Powiadomienie]\r\nTekst=0\r\n' >"$config/Odliczak/timer.ini"
+"$binary" & APP_PID=$!
+id=$(wait_window Timer)
+if [[ -n $id ]]; then
+  click_in "$id" 334 111 && xdotool key Up Up # two seconds in the seconds edit
+  click_in "$id" 130 36                       # the second tab
+  click_in "$id" 232 294                      # "Wyłącz program odliczak"
+  click_in "$id" 247 331                      # start
+  ended=
+  for _ in $(seq 100); do
+    xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Koniec Odliczania"' && { ended=1; break; }
+    sleep 0.1
+  done
+  check "the end of the countdown shows in the title" test -n "$ended"
+  wait_exit "$APP_PID"
+  check "the program then ends by itself with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
+  check "and has saved its choices" grep -q 'Wylacz program=1' "$config/Odliczak/timer.ini"
+else
+  check "the main window appears a third time" false
+fi
+APP_PID=
+
+# 4. Without a display the program says so in one line and ends with 0.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$binary" 2>&1); code=$?
 check "without a display it explains itself in one line (exit $code)" \
   bash -c "[[ $code == 0 && \$(wc -l <<<'$out') == 1 && '$out' == *Xvfb* ]]"

@@ -7,7 +7,13 @@
 #include "ui/TrayIcon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -21,6 +27,58 @@ void startOneSecond(MainWindowFixture& f)
     f.tick();
 }
 
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Writes every fake's use of a service, the picture and message windows shown and the main window's
+// close into one journal.
+class Journalist : public QObject {
+public:
+    explicit Journalist(MainWindowFixture& f) : m_window(f.window.get())
+    {
+        for (Journal** journal : {&f.clock.journal, &f.dialogs.journal, &f.desktop.journal, &f.power.journal,
+                                  &f.alertSound.journal, &f.soundPlayer.journal})
+            *journal = &m_journal;
+        qApp->installEventFilter(this);
+    }
+    ~Journalist() override { qApp->removeEventFilter(this); }
+
+    // The journal without the flashing's entries, which `flashing()` stands for as one.
+    QStringList withFlashingAsOne() const
+    {
+        QStringList entries;
+        for (const QString& entry : m_journal.entries) {
+            const bool flash = entry.startsWith(QLatin1String("attention")) || entry.startsWith(QLatin1String("pause"));
+            if (!flash)
+                entries.append(entry);
+            else if (entries.isEmpty() || entries.last() != QLatin1String("flashing"))
+                entries.append(QStringLiteral("flashing"));
+        }
+        return entries;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            const QString kind = QString::fromLatin1(watched->metaObject()->className());
+            if (kind == QLatin1String("PictureWindow") || kind == QLatin1String("TextMessageWindow"))
+                Journal::note(&m_journal, "show " + kind);
+        }
+        if (event->type() == QEvent::Close && watched == m_window)
+            Journal::note(&m_journal, QStringLiteral("close"));
+        return false;
+    }
+
+private:
+    Journal m_journal;
+    QWidget* m_window;
+};
+
 struct Seen {
     QString panel;
     QString title;
@@ -32,7 +90,15 @@ class TestEndOfCountdown : public QObject {
     Q_OBJECT
 private slots:
     void nothingChosen();
-    void closesAfterTheSequence();
+    void everythingChosenStartsInOrder();
+    void missingTextBoxComesBeforeTheProgram();
+    void failedPictureEndsTheSequence();
+    void boxTickedDuringFlashingDecidesThePowerAction_data();
+    void boxTickedDuringFlashingDecidesThePowerAction();
+    void powerActionThenClose();
+
+private:
+    QTemporaryDir m_files;
 };
 
 void TestEndOfCountdown::nothingChosen()
@@ -70,16 +136,126 @@ void TestEndOfCountdown::nothingChosen()
     QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Rozpocznij odliczanie"));
     QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
     QVERIFY(f.dialogs.shown.isEmpty());
+    QVERIFY(f.power.requests.isEmpty());
     QVERIFY(!f.app.terminating());
 }
 
-void TestEndOfCountdown::closesAfterTheSequence()
+void TestEndOfCountdown::everythingChosenStartsInOrder()
+{
+    const QString picture = m_files.filePath("koniec.bmp");
+    QImage(40, 30, QImage::Format_RGB32).save(picture);
+    MainWindowFixture f(Start, [](const QString& dir) { writeFile(dir + "tekst.ini", "[Tekst]\r\nTekst=Koniec\r\n"); });
+    f.window->show();
+    // Every end action chosen as a user would.
+    f.control<QCheckBox>("soundCheck")->setChecked(true);
+    auto* alerts = f.control<QComboBox>("alertSoundCombo");
+    alerts->setCurrentIndex(1);
+    emit alerts->activated(1);
+    f.dialogs.setNextFile(QStringLiteral("/muzyka/dzwonek.wav"));
+    f.control<GlyphButton>("chooseSoundFileButton")->performClick();
+    f.control<QCheckBox>("pictureCheck")->setChecked(true);
+    f.dialogs.setNextFile(picture);
+    f.control<GlyphButton>("choosePictureButton")->performClick();
+    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
+    f.control<QCheckBox>("programCheck")->setChecked(true);
+    f.dialogs.setNextFile(QStringLiteral("/usr/bin/budzik"));
+    f.control<GlyphButton>("chooseProgramButton")->performClick();
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+    f.control<QRadioButton>("restartRadio")->setChecked(true);
+    Journalist journal(f);
+
+    startOneSecond(f);
+    f.tick();
+
+    QCOMPARE(journal.withFlashingAsOne(),
+             QStringList({"alert 0", "play /muzyka/dzwonek.wav", "show PictureWindow", "show TextMessageWindow",
+                          "start /usr/bin/budzik", "flashing", "power 2"}));
+    QCOMPARE(f.control<GlyphButton>("previewSoundFileButton")->text(), QString("Stop"));
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QCOMPARE(f.app.title(), QString("Odliczak"));
+}
+
+// With no text set, the box comes up where the message would, and the program starts only after it.
+void TestEndOfCountdown::missingTextBoxComesBeforeTheProgram()
 {
     MainWindowFixture f(Start);
+    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
+    f.control<QCheckBox>("programCheck")->setChecked(true);
+    f.dialogs.setNextFile(QStringLiteral("/usr/bin/budzik"));
+    f.control<GlyphButton>("chooseProgramButton")->performClick();
+    Journalist journal(f);
+    startOneSecond(f);
+    f.tick();
+    QCOMPARE(journal.withFlashingAsOne(),
+             QStringList({"box Nie ustawiono tekstu", "start /usr/bin/budzik", "flashing"}));
+    QCOMPARE(f.dialogs.shown.first().caption, QString("Informacja"));
+}
+
+// A picture that can no longer be read ends the sequence at its step: the error is shown once, and neither
+// the power action nor the close comes; the end's texts stay.
+void TestEndOfCountdown::failedPictureEndsTheSequence()
+{
+    const QString picture = m_files.filePath("zniknie.bmp");
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+    MainWindowFixture f(Start);
     f.window->show();
+    f.control<QCheckBox>("pictureCheck")->setChecked(true);
+    f.dialogs.setNextFile(picture);
+    f.control<GlyphButton>("choosePictureButton")->performClick();
+    QVERIFY(QFile::remove(picture));
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
     f.control<QCheckBox>("quitAtEndCheck")->setChecked(true);
     startOneSecond(f);
     f.tick();
+
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QCOMPARE(f.dialogs.shown.first().icon, IDialogs::Icon::Error);
+    QVERIFY(f.dialogs.shown.first().text.contains(picture));
+    QVERIFY(f.power.requests.isEmpty());
+    QVERIFY(f.desktop.attention.isEmpty());
+    QVERIFY(!f.app.terminating());
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->countdown().running());
+    QCOMPARE(f.control<StatusBar>("statusBar")->panelText(StatusPanel::Countdown), QString("Zakończono odliczanie"));
+    QCOMPARE(f.app.title(), QString("Koniec Odliczania"));
+    QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Przerwij odliczanie"));
+}
+
+void TestEndOfCountdown::boxTickedDuringFlashingDecidesThePowerAction_data()
+{
+    QTest::addColumn<bool>("tickedAtTheEnd");
+    QTest::addColumn<bool>("tickedDuringFlashing");
+    QTest::newRow("ticked during the flashing") << false << true;
+    QTest::newRow("unticked during the flashing") << true << false;
+}
+
+// The power action's box is read after the flashing, so what the user does meanwhile counts.
+void TestEndOfCountdown::boxTickedDuringFlashingDecidesThePowerAction()
+{
+    QFETCH(bool, tickedAtTheEnd);
+    QFETCH(bool, tickedDuringFlashing);
+    MainWindowFixture f(Start);
+    auto* box = f.control<QCheckBox>("powerActionCheck");
+    box->setChecked(tickedAtTheEnd);
+    f.clock.onSleep = [&](int pause) {
+        if (pause == 3)
+            box->setChecked(tickedDuringFlashing);
+    };
+    startOneSecond(f);
+    f.tick();
+    QCOMPARE(f.power.requests.size(), tickedDuringFlashing ? 1 : 0);
+}
+
+void TestEndOfCountdown::powerActionThenClose()
+{
+    MainWindowFixture f(Start);
+    f.window->show();
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+    f.control<QCheckBox>("quitAtEndCheck")->setChecked(true);
+    Journalist journal(f);
+    startOneSecond(f);
+    f.tick();
+    QCOMPARE(journal.withFlashingAsOne(), QStringList({"flashing", "power 0", "close"}));
     QVERIFY(f.app.terminating());
     QVERIFY(!f.window->isVisible());
     // The idle texts still come after the close.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Journal.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 
@@ -25,11 +26,13 @@ public:
     void sleep(int milliseconds) override
     {
         sleeps.append(milliseconds);
+        Journal::note(journal, QStringLiteral("pause %1").arg(milliseconds));
         advanceMs(milliseconds);
         if (onSleep)
             onSleep(int(sleeps.size()));
     }
     QList<int> sleeps;
+    Journal* journal = nullptr;
     std::function<void(int count)> onSleep;
 
     void set(DateTimeValue v) { m_now = v; }

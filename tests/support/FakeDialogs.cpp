@@ -10,6 +10,7 @@ template <typename T> std::optional<T> takeNext(QList<std::optional<T>>& answers
 IDialogs::Button FakeDialogs::messageBox(QWidget*, const QString& text, const QString& caption, Icon icon, int buttons)
 {
     shown.append({text, caption, icon, buttons});
+    Journal::note(journal, "box " + text);
     return m_answers.isEmpty() ? Ok : m_answers.takeFirst();
 }
 

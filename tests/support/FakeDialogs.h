@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Journal.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 
@@ -34,6 +35,7 @@ public:
     void setNextColor(const std::optional<QColor>& color) { m_colors.append(color); }
 
     QList<Shown> shown;
+    Journal* journal = nullptr;
     QList<FileDialog> fileDialogs;
     QList<FontChoice> fontDialogs; // what each font dialog was given
     QList<QColor> colorDialogs; // what each colour dialog was given
@@ -57,13 +59,19 @@ public:
     bool startFile(const QString& path) override
     {
         started.append(path);
+        Journal::note(journal, "start " + path);
         return result;
     }
     bool hasNotificationArea() const override { return notificationArea; }
-    void setAttention(QWidget*, bool on) override { attention.append(on); }
+    void setAttention(QWidget*, bool on) override
+    {
+        attention.append(on);
+        Journal::note(journal, on ? QStringLiteral("attention on") : QStringLiteral("attention off"));
+    }
     QList<QUrl> opened;
     QStringList started;
     QList<bool> attention; // every change of the window's attention mark
+    Journal* journal = nullptr;
     bool result = true;
     bool notificationArea = true;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Journal.h"
 #include "platform/AlertSound.h"
 #include "platform/Errors.h"
 #include "platform/SoundPlayer.h"
@@ -13,9 +14,11 @@ public:
     bool play(AlertKind kind) override
     {
         played.append(kind);
+        Journal::note(journal, QStringLiteral("alert %1").arg(int(kind)));
         return result;
     }
     QList<AlertKind> played;
+    Journal* journal = nullptr;
     bool result = true;
 };
 
@@ -41,6 +44,7 @@ public:
     {
         commands.append("play");
         requireOpen();
+        Journal::note(journal, "play " + m_fileName);
         m_playing = true;
         m_error = Error::None;
     }
@@ -67,6 +71,7 @@ public:
 
     QStringList commands;
     QStringList failingFiles;
+    Journal* journal = nullptr;
     Error errorAfterOpen = Error::None;
 
 private:

@@ -1,173 +1,90 @@
-// Start-up time (exec to the first mapped window), resident memory 2 s later and idle CPU time, for the
-// program and for a bare Qt window measured in the same run. Starts its own X server when there is none.
-#include <xcb/xcb.h>
+// The program against a Qt window with one label (the least a program that shows text does), side by side
+// in one run: start-up (exec to the first mapped window), resident and private dirty memory, and CPU time
+// and wake-ups while idle and, for the program, while counting. A tray host runs, so that the program's
+// tray icon and its tooltip updates count. Starts its own X server when there is none.
+//   bench_startup [starts, default 7] [seconds of each CPU measurement, default 60]
+#include "ProgramUnderX.h"
 
-#include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-#include <vector>
+
+using namespace bench;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-pid_t spawn(const std::vector<std::string>& argv)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void stop(pid_t pid)
-{
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-long rssKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-double cpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string content((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = content.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::vector<std::string> fields;
-    size_t pos = close + 2;
-    while (pos < content.size()) {
-        const auto next = content.find(' ', pos);
-        fields.push_back(content.substr(pos, next - pos));
-        if (next == std::string::npos)
-            break;
-        pos = next + 1;
-    }
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the command name.
-    return (std::stod(fields.at(11)) + std::stod(fields.at(12))) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-struct Run {
-    double startMs;
-    long rss;
-    pid_t pid;
+struct Activity {
+    double cpuMsPerMinute = 0;
+    double wakeUpsPerSecond = 0;
 };
 
-// Starts the program and waits for the first top-level window to be mapped.
-Run startAndWaitForWindow(xcb_connection_t* c, xcb_window_t root, const std::vector<std::string>& command)
+Activity measure(pid_t pid, int seconds)
 {
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
-    const auto t0 = Clock::now();
-    const pid_t pid = spawn(command);
-    double ms = -1;
-    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
-        const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
-        free(e);
-        if (mapped) {
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-            break;
-        }
-    }
-    const uint32_t none = 0;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &none);
-    xcb_flush(c);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    return {ms, rssKiB(pid), pid};
+    const double cpu0 = cpuSeconds(pid);
+    const long switches0 = contextSwitches(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return {(cpuSeconds(pid) - cpu0) * 1000.0 * 60.0 / seconds, double(contextSwitches(pid) - switches0) / seconds};
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+void settle() { std::this_thread::sleep_for(std::chrono::seconds(2)); }
+
+struct Subject {
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<double> start, rss, dirty;
+    Activity idle;
+};
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
-    const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    const int starts = argc > 1 ? std::atoi(argv[1]) : 7;
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    XSession x;
+    useQuietSettings();
 
-    pid_t xserver = 0;
-    if (!std::getenv("DISPLAY")) {
-        xserver = spawn({"/usr/bin/Xvfb", ":97", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        setenv("DISPLAY", ":97", 1);
-    }
-    unsetenv("QT_QPA_PLATFORM");
-    setenv("XDG_CONFIG_HOME", "/tmp/odliczak-bench-config", 1);
-    // No updater library stands beside the build: with the update check on, its warning would be the
-    // first window. The figures are of the main window.
-    mkdir("/tmp/odliczak-bench-config", 0700);
-    mkdir("/tmp/odliczak-bench-config/Odliczak", 0700);
-    if (FILE* settings = std::fopen("/tmp/odliczak-bench-config/Odliczak/timer.ini", "w")) {
-        std::fputs("[Ustawienia]\r\nWersja=0\r\n", settings);
-        std::fclose(settings);
-    }
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "bench_startup: cannot connect to the X server\n");
-        return 1;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-
-    struct Subject {
-        const char* name;
-        std::vector<std::string> command;
-        std::vector<double> start, rss;
-    };
-    std::vector<Subject> subjects = {{"odliczak", {ODLICZAK_PATH}, {}, {}},
-                                     {"bare Qt window", {BARE_WINDOW_PATH}, {}, {}},
-                                     {"bare Qt window with a label", {BARE_WINDOW_PATH, "--text"}, {}, {}}};
-    for (int i = 0; i < runs; ++i) {
-        for (auto& s : subjects) {
-            const Run r = startAndWaitForWindow(c, root, s.command);
-            s.start.push_back(r.startMs);
-            s.rss.push_back(static_cast<double>(r.rss));
-            stop(r.pid);
+    Subject program {"odliczak", {ODLICZAK_PATH}, {}, {}, {}, {}};
+    Subject label {"Qt window with one label", {LABEL_WINDOW_PATH}, {}, {}, {}, {}};
+    for (int i = 0; i < starts; ++i) {
+        for (Subject* s : {&program, &label}) {
+            const Started started = startAndWaitForWindow(x, s->command);
+            settle();
+            s->start.push_back(started.startMs);
+            s->rss.push_back(double(procField(started.pid, "status", "VmRSS:")));
+            s->dirty.push_back(double(procField(started.pid, "smaps_rollup", "Private_Dirty:")));
+            stop(started.pid);
         }
     }
-    const double sp = median(subjects[0].start), mp = median(subjects[0].rss);
-    std::printf("medians of %d runs: start-up = exec to first mapped window; memory = resident 2 s later\n", runs);
-    for (const auto& s : subjects) {
-        const double st = median(s.start), m = median(s.rss);
-        std::printf("  %-28s start-up %7.1f ms (odliczak / this %.2f)   memory %7.0f KiB (odliczak / this %.2f)\n",
-                    s.name, st, sp / st, m, mp / m);
+    for (Subject* s : {&program, &label}) {
+        const Started started = startAndWaitForWindow(x, s->command);
+        settle();
+        s->idle = measure(started.pid, seconds);
+        stop(started.pid);
     }
-    std::printf("targets: both ratios against the bare Qt window <= 1.3\n");
+    // Counting: one hour, set with the arrow key in the hours edit, then start.
+    const Started counting = startAndWaitForWindow(x, program.command);
+    settle();
+    const std::string window = std::to_string(counting.window);
+    shell("xdotool mousemove --window " + window + " 143 111 click 1 key Up mousemove --window " + window
+          + " 247 331 click 1");
+    settle();
+    const Activity whileCounting = measure(counting.pid, seconds);
+    stop(counting.pid);
 
-    const Run idle = startAndWaitForWindow(c, root, {ODLICZAK_PATH});
-    const double before = cpuSeconds(idle.pid);
-    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    const double used = cpuSeconds(idle.pid) - before;
-    stop(idle.pid);
-    std::printf("CPU time of odliczak over %d s idle: %.3f s (target < 0.05 s)\n", idleSeconds, used);
-
-    xcb_disconnect(c);
-    if (xserver)
-        stop(xserver);
+    std::printf("medians of %d starts; CPU and wake-ups over %d s each, with a tray host\n", starts, seconds);
+    std::printf("  %-26s %12s %10s %12s %12s %12s\n", "", "start-up ms", "RSS MiB", "private MiB", "CPU ms/min",
+                "wake-ups/s");
+    for (const Subject* s : {&program, &label})
+        std::printf("  %-26s %12.1f %10.1f %12.1f %12.1f %12.2f\n", s->name, median(s->start), median(s->rss) / 1024,
+                    median(s->dirty) / 1024, s->idle.cpuMsPerMinute, s->idle.wakeUpsPerSecond);
+    std::printf("  %-26s %12s %10s %12s %12.1f %12.2f\n", "odliczak, counting", "", "", "",
+                whileCounting.cpuMsPerMinute, whileCounting.wakeUpsPerSecond);
+    std::printf("odliczak / label window: start-up %.2f (target <= 1.15), RSS %.2f (target <= 1.15), private dirty "
+                "%.2f\n",
+                median(program.start) / median(label.start), median(program.rss) / median(label.rss),
+                median(program.dirty) / median(label.dirty));
+    std::printf("targets: CPU <= 30 ms/min idle, <= 60 ms/min counting; wake-ups <= 1.2/s idle, <= 3/s counting\n");
     return 0;
 }

@@ -49,6 +49,9 @@ void TestUserName::loginName()
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libnss_wrapper.so"));
     environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), passwd.fileName());
     environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), group.fileName());
+    // In a sanitizer build the preloaded library comes before the sanitizer's runtime: allow it.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--print-login-name")});
     QVERIFY(child.waitForFinished(30000));

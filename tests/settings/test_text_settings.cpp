@@ -66,9 +66,9 @@ void TestTextSettings::reading_data()
         << with([](TextSettings& s) { s.lines = QStringList {QString(2045, 'x')}; });
     QTest::newRow("unclosed quote") << QByteArray("[Tekst]\nTekst=\"ab\n")
                                     << with([](TextSettings& s) { s.lines = QStringList {"a"}; });
-    QTest::newRow("NUL bytes") << QByteArray("[Tekst]\nTekst=a,b\0,c\n[Czcionka]\nSize=\0"
-                                             "12\n",
-                                             43)
+    static const char withNuls[] = "[Tekst]\nTekst=a,b\0,c\n[Czcionka]\nSize=\0"
+                                   "12\n";
+    QTest::newRow("NUL bytes") << QByteArray(withNuls, sizeof withNuls - 1)
                                << with([](TextSettings& s) {
                                       s.lines = QStringList {"a", "b"};
                                   });

@@ -1,11 +1,20 @@
 #include "notify/ColorSwatch.h"
 
+#include "platform/AccessibleButton.h"
+
 #include <QMouseEvent>
 
 ColorSwatch::ColorSwatch(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
+    QAccessible::installFactory(&accessibleInterface);
+}
+
+QAccessibleInterface* ColorSwatch::accessibleInterface(const QString& className, QObject* object)
+{
+    auto* swatch = className == QLatin1String("ColorSwatch") ? qobject_cast<ColorSwatch*>(object) : nullptr;
+    return swatch ? new AccessibleButton(swatch, [swatch] { emit swatch->clicked(); }) : nullptr;
 }
 
 QColor ColorSwatch::color() const { return palette().color(QPalette::Window); }

@@ -15,10 +15,12 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (auto [button, arrow, which] :
-         {std::tuple {&m_up, Qt::UpArrow, Button::Up}, std::tuple {&m_down, Qt::DownArrow, Button::Down}}) {
+    for (auto [button, arrow, which, name] :
+         {std::tuple {&m_up, Qt::UpArrow, Button::Up, QStringLiteral("Zwiększ")},
+          std::tuple {&m_down, Qt::DownArrow, Button::Down, QStringLiteral("Zmniejsz")}}) {
         *button = new QToolButton(this);
         (*button)->setArrowType(arrow);
+        (*button)->setAccessibleName(name); // an arrow shows no text to name it
         (*button)->setAutoRepeat(true);
         (*button)->setFocusPolicy(Qt::NoFocus);
         (*button)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

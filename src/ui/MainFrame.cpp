@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QWidget>
 
 MainFrame::MainFrame(const Controls& controls, Application& app, QWidget* window)
@@ -38,6 +39,7 @@ MainFrame::MainFrame(const Controls& controls, Application& app, QWidget* window
     connect(controls.settingsImage, &TitleImage::clicked, this, &MainFrame::settingsImageClicked);
     app.bind(m_trayIcon, &TrayIcon::clicked, this, &MainFrame::onTrayIconClicked);
     app.bind(controls.hideImage, &TitleImage::clicked, this, &MainFrame::onHideImageClicked);
+    addIconKeys();
 
     auto* relay = new MouseRelay(this);
     for (QWidget* part : {controls.titleBar, static_cast<QWidget*>(controls.titleStripImage),
@@ -50,6 +52,24 @@ MainFrame::MainFrame(const Controls& controls, Application& app, QWidget* window
     connect(controls.statusBar, &StatusBar::drawPanel, this, [this](QPainter& canvas, int panel, const QRect& rect) {
         m_app.guard([&] { paintStatusPanel(canvas, panel, rect); });
     });
+}
+
+// Keys of the whole window for the icons whose action has no key (closing has the window system's
+// Alt+F4): Ctrl+H hides, as in many programs; Ctrl+, is the usual key of a program's settings; F1, the
+// help key, opens the about window, the program's only help. A key clicks its icon, so it runs just what
+// the icon runs, and the icon's tooltip names the key.
+void MainFrame::addIconKeys()
+{
+    const std::pair<TitleImage*, QKeySequence> keys[] = {
+        {m_controls.hideImage, QKeySequence(Qt::CTRL | Qt::Key_H)},
+        {m_controls.settingsImage, QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {m_controls.aboutImage, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [icon, key] : keys) {
+        auto* shortcut = new QShortcut(key, m_window); // a window shortcut: wherever the focus is in the window
+        connect(shortcut, &QShortcut::activated, icon, &TitleImage::clicked);
+        icon->setToolTip(QStringLiteral("%1 (%2)").arg(icon->toolTip(), key.toString(QKeySequence::NativeText)));
+    }
 }
 
 void MainFrame::setDragOrigin(QPoint origin)

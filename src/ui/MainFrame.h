@@ -12,8 +12,9 @@ class StatusBar;
 class TitleImage;
 class TrayIcon;
 
-// The main window's frame: the own title bar (dragging, the four icons), the status bar's panels and the
-// tray icon with its menu. What the icons and menu items do to the window is the main window's business.
+// The main window's frame: the own title bar (dragging, the four icons and their keys), the status bar's
+// panels and the tray icon with its menu. What the icons and menu items do to the window is the main
+// window's business.
 class MainFrame : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ signals:
     void settingsImageClicked();
 
 private:
+    void addIconKeys();
     void onTrayIconClicked();
     void onHideImageClicked();
     void paintStatusPanel(QPainter& canvas, int panel, const QRect& rect);

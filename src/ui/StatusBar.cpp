@@ -1,7 +1,9 @@
 #include "ui/StatusBar.h"
 
+#include "ui/AccessibleStatusBar.h"
 #include "ui/WindowFrame.h"
 
+#include <QAccessible>
 #include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,7 +13,7 @@ constexpr int PanelWidth = 100;
 const QColor PanelColour(146, 0, 0);
 } // namespace
 
-StatusBar::StatusBar(QWidget* parent) : QWidget(parent) { }
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) { QAccessible::installFactory(&AccessibleStatusBar::create); }
 
 QString StatusBar::panelText(int index) const
 {
@@ -27,6 +29,12 @@ void StatusBar::setPanelText(int index, const QString& text)
         return; // the date panel is set every second and changes once a day: nothing to repaint
     current = text;
     update(panelRect(index));
+    // A screen reader that keeps what it was told learns the panel's new text.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(QAccessible::queryAccessibleInterface(this)->child(index),
+                                 QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QRect StatusBar::panelRect(int index) const

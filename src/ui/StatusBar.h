@@ -14,7 +14,8 @@ enum : int { Time, Date, Countdown };
 
 // Owner-drawn status bar: black, no size grip, three panels (x 0-99, 100-199, 200 to the right edge).
 // Each panel is drawn through drawPanel(); while nothing is connected to it, drawStatusPanel() draws.
-// Qt paints widgets into a back buffer, so the once-a-second redraw does not flicker.
+// Qt paints widgets into a back buffer, so the once-a-second redraw does not flicker. Assistive technology
+// sees the panels as named children (AccessibleStatusBar).
 class StatusBar : public QWidget {
     Q_OBJECT
 public:

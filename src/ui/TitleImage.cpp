@@ -1,11 +1,24 @@
 #include "ui/TitleImage.h"
 
+#include "platform/AccessibleButton.h"
 #include "platform/GlyphButton.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
-TitleImage::TitleImage(QWidget* parent) : QWidget(parent) { }
+TitleImage::TitleImage(QWidget* parent) : QWidget(parent) { QAccessible::installFactory(&accessibleInterface); }
+
+QAccessibleInterface* TitleImage::accessibleInterface(const QString& className, QObject* object)
+{
+    auto* image = className == QLatin1String("TitleImage") ? qobject_cast<TitleImage*>(object) : nullptr;
+    if (!image)
+        return nullptr;
+    // Asked each time: the frame connects the icons after the layout has made them.
+    return new AccessibleButton(
+        image, [image] { emit image->clicked(); },
+        [image] { return image->isSignalConnected(QMetaMethod::fromSignal(&TitleImage::clicked)); });
+}
 
 void TitleImage::setPixmap(const QPixmap& pixmap)
 {

@@ -3,9 +3,12 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QAccessibleInterface;
+
 // Picture of the title bar. Pixels of the bottom-left pixel's colour are not drawn (unless keying is off,
 // as for the shaded strip); the picture is drawn at its own size, or stretched over the whole control. A left press and
-// release on it emits clicked().
+// release on it emits clicked(). To assistive technology a picture whose click is connected is a button that
+// can be pressed; the others are plain pictures.
 class TitleImage : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    static QAccessibleInterface* accessibleInterface(const QString& className, QObject* object);
     void updatePixmap();
 
     QPixmap m_source;

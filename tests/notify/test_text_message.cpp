@@ -7,6 +7,7 @@
 #include "platform/GlyphButton.h"
 #include "settings/IniStore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -109,6 +110,7 @@ private slots:
     void dialogLayout();
     void dialogLoadsTheFile();
     void okWritesWhatTheDialogShows();
+    void colorButtonIsNamedAndPressable();
     void displayedRowsAreTheSavedLines();
     void cancelAndCloseWriteNothing();
     void refusedWriteKeepsTheDialogOpen();
@@ -374,6 +376,25 @@ void TestTextMessage::okWritesWhatTheDialogShows()
         QTest::mouseClick(part<QPushButton>(d, "okButton"), Qt::LeftButton);
     });
     QVERIFY(readFile(path).contains("Tekst=\"Koniec Odliczania\"\r\nTlo=1971210"));
+}
+
+// To assistive technology the colour panel is a button named by its caption; a press chooses the colour
+// as a click does.
+void TestTextMessage::colorButtonIsNamedAndPressable()
+{
+    MainWindowFixture f(Start);
+    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
+    f.dialogs.setNextColor(QColor(10, 20, 30));
+    withDialog(f, [](TextSettingsDialog* d) {
+        auto* swatch = part<ColorSwatch>(d, "backgroundColorButton");
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(swatch);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QString("Kolor tła :"));
+        QCOMPARE(part<QLabel>(d, "backgroundColorLabel")->text(), QString("Kolor tła :"));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(swatch->color(), QColor(10, 20, 30));
+    });
+    QCOMPARE(f.dialogs.colorDialogs.size(), 1);
 }
 
 void TestTextMessage::displayedRowsAreTheSavedLines()

@@ -1,3 +1,4 @@
+#include "platform/AccessibleButton.h"
 #include "platform/DateTimePicker.h"
 #include "platform/UpDown.h"
 
@@ -36,6 +37,9 @@ private slots:
 
     void checkBoxHandlerRunsOnEveryStateChange();
     void menuItemClickTogglesTickSetTickRunsNothing();
+
+    void accessibleButtonPressesLikeAClick_data();
+    void accessibleButtonPressesLikeAClick();
 };
 
 struct SpinFixture {
@@ -307,6 +311,36 @@ void TestControls::menuItemClickTogglesTickSetTickRunsNothing()
     QVERIFY(tickSeenByHandler);
     item.setChecked(false);
     QCOMPARE(runs, 1);
+}
+
+void TestControls::accessibleButtonPressesLikeAClick_data()
+{
+    QTest::addColumn<bool>("pressable");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("button") << true << true << QAccessible::Button << true;
+    QTest::newRow("disabled button") << true << false << QAccessible::Button << false;
+    QTest::newRow("picture whose click does nothing") << false << true << QAccessible::Graphic << false;
+}
+
+void TestControls::accessibleButtonPressesLikeAClick()
+{
+    QFETCH(bool, pressable);
+    QFETCH(bool, enabled);
+    QWidget picture;
+    picture.setAccessibleName(QStringLiteral("o programie"));
+    picture.setEnabled(enabled);
+    int presses = 0;
+    auto* iface = new AccessibleButton(
+        &picture, [&] { ++presses; }, [&] { return pressable; });
+    const QAccessible::Id id = QAccessible::registerAccessibleInterface(iface);
+    QTEST(iface->role(), "role");
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("o programie"));
+    QCOMPARE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), pressable);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTEST(presses == 1, "pressed");
+    QAccessible::deleteAccessibleInterface(id);
 }
 
 QTEST_MAIN(TestControls)

@@ -1,9 +1,13 @@
 #include "ui/StatusBar.h"
 #include "ui/WindowFrame.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 const QColor Fill(146, 0, 0);
@@ -27,6 +31,31 @@ QList<int> inkColumns(const QImage& image, int from, int to)
     }
     return columns;
 }
+
+// What the program tells assistive technology while a screen reader listens.
+QList<std::pair<QAccessible::Event, QAccessibleInterface*>> g_announced;
+void recordAnnouncement(QAccessibleEvent* event) { g_announced.append({event->type(), event->accessibleInterface()}); }
+
+// Stands in for a screen reader: accessibility is on, as when a reader asks for it, and what the program
+// tells it is recorded instead of sent.
+class ListeningReader {
+public:
+    ListeningReader() : m_previous(QAccessible::installUpdateHandler(&recordAnnouncement))
+    {
+        g_announced.clear();
+        platform()->setActive(true);
+    }
+    ~ListeningReader()
+    {
+        platform()->setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+    }
+
+private:
+    static QPlatformAccessibility* platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+
+    QAccessible::UpdateHandler m_previous;
+};
 } // namespace
 
 class StatusBarTest : public QObject {
@@ -39,6 +68,9 @@ private slots:
     void drawsPanel();
     void ownerDrawsEveryPanel();
     void newTextRepaintsOnlyItsPanel();
+    void panelsAreNamedChildren();
+    void newTextIsAnnouncedOnlyWhileAReaderListens();
+    void panelsGoWithTheBar();
 
 private:
     QImage render();
@@ -159,6 +191,69 @@ void StatusBarTest::newTextRepaintsOnlyItsPanel()
     QTRY_VERIFY(!drawn.isEmpty());
     QTest::qWait(50);
     QCOMPARE(drawn, QList<int> {1});
+}
+
+void StatusBarTest::panelsAreNamedChildren()
+{
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_bar.get());
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(bar->childCount(), 3);
+    QVERIFY(!bar->child(-1));
+    QVERIFY(!bar->child(3));
+    QCOMPARE(bar->indexOfChild(bar), -1);
+    m_bar->setPanelText(StatusPanel::Date, QStringLiteral("2026-12-16"));
+    const QStringList names {"Godzina", "Data", "Odliczanie"};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* panel = bar->child(i);
+        QVERIFY(panel && panel->isValid());
+        QCOMPARE(bar->child(i), panel); // one interface per panel, kept
+        QCOMPARE(panel->parent(), bar);
+        QCOMPARE(bar->indexOfChild(panel), i);
+        QCOMPARE(panel->text(QAccessible::Name), names[i]);
+        QCOMPARE(panel->text(QAccessible::Value), m_bar->panelText(i));
+        QVERIFY(!panel->object());
+        QCOMPARE(panel->childCount(), 0);
+    }
+    QCOMPARE(bar->child(StatusPanel::Date)->text(QAccessible::Description), QStringLiteral("2026-12-16"));
+    QVERIFY(bar->child(StatusPanel::Time)->text(QAccessible::Value).isEmpty());
+    // The last panel reaches the right edge, as it is drawn.
+    const QPoint corner = m_bar->mapToGlobal(QPoint(495, 18));
+    QCOMPARE(bar->childAt(corner.x(), corner.y()), bar->child(StatusPanel::Countdown));
+    QVERIFY(!bar->childAt(corner.x() + 1, corner.y()));
+}
+
+void StatusBarTest::newTextIsAnnouncedOnlyWhileAReaderListens()
+{
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_bar.get());
+    QVERIFY(!QAccessible::isActive());
+    m_bar->setPanelText(StatusPanel::Time, QStringLiteral("09:30:00"));
+    {
+        const ListeningReader reader;
+        QVERIFY(QAccessible::isActive());
+        m_bar->setPanelText(StatusPanel::Time, QStringLiteral("09:30:01"));
+        m_bar->setPanelText(StatusPanel::Date, QString()); // unchanged: nothing to tell
+        m_bar->setPanelText(StatusPanel::Countdown, QStringLiteral("Zakończono odliczanie"));
+    }
+    m_bar->setPanelText(StatusPanel::Time, QStringLiteral("09:30:02")); // nobody listens
+
+    QCOMPARE(g_announced.size(), 2);
+    QCOMPARE(g_announced[0].first, QAccessible::DescriptionChanged);
+    QCOMPARE(g_announced[0].second, bar->child(StatusPanel::Time));
+    QCOMPARE(g_announced[1].first, QAccessible::DescriptionChanged);
+    QCOMPARE(g_announced[1].second, bar->child(StatusPanel::Countdown));
+}
+
+// The panels' interfaces end with the bar, and nothing of them is left in the cache.
+void StatusBarTest::panelsGoWithTheBar()
+{
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_bar.get());
+    QList<QAccessible::Id> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.append(QAccessible::uniqueId(bar->child(i)));
+    m_bar.reset();
+    for (const QAccessible::Id id : ids)
+        QVERIFY(!QAccessible::accessibleInterface(id));
 }
 
 QTEST_MAIN(StatusBarTest)

@@ -6,7 +6,8 @@
 namespace DateTimeUtil {
 
 namespace {
-const QDate Epoch(1899, 12, 30);
+// 30 December 1899, as a constant: values made by other files' static objects need it before any code runs.
+constexpr QDate Epoch = QDate::fromJulianDay(2415019);
 }
 
 double datePart(DateTimeValue v) { return std::trunc(v); }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the program and the tests need. Quiet and quick when all are there.
+# Installs the Debian 12 packages the build, the program and the tests need, and any named as arguments.
+# Quiet and quick when all are there: dpkg is asked once for all of them.
 set -euo pipefail
 
 packages=(
@@ -21,11 +22,20 @@ packages=(
   weston
   # tests of the autostart entry: the format's validator and a launcher that starts it
   desktop-file-utils libglib2.0-bin
+  # test of the installation: the metainfo's validator
+  appstream
+  "$@"
 )
 
+# Names dpkg does not know at all are left out of its answer (and reported on standard error), so they
+# count as missing too.
+declare -A installed=()
+while read -r name status; do
+  if [[ $status == ii ]]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ -n ${installed[$p]:-} ]] || missing+=("$p")
 done
 ((${#missing[@]})) || exit 0
 

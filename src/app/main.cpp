@@ -64,7 +64,8 @@ int main(int argc, char* argv[])
     int qtArgumentCount = 3;
     GuardedApplication qtApp(qtArgumentCount, qtArguments);
     QGuiApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive; closing is explicit
-    QGuiApplication::setDesktopFileName(QStringLiteral("odliczak"));
+    // The installed desktop entry is named after the application id; the desktop finds the icon there.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ODLICZAK_APP_ID));
 
     QtDialogs dialogs;
     QtDesktop desktop;

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# An installation into a scratch folder (cmake --install: the files the Debian package is made of). The
+# desktop entry and the metainfo pass their validators, are named after the application id and agree with
+# each other and with the installed program and icons; the newest release in the metainfo and in the
+# changelog is this version, on the same date; the documents Debian asks for are there.
+#   test_installation.sh BUILD_FOLDER APPLICATION_ID VERSION
+set -uo pipefail
+build=${1:?build folder} id=${2:?application id} version=${3:?version}
+passes=0 failures=0
+check() { # check DESCRIPTION COMMAND...: fails (1) when the command does
+  if "${@:2}"; then echo "PASS: $1"; passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); return 1; fi
+}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install $build"; exit 1; }
+entry=$prefix/share/applications/$id.desktop
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+doc=$prefix/share/doc/odliczak
+check "the desktop entry is installed as $id.desktop" test -f "$entry"
+check "the metainfo is installed as $id.metainfo.xml" test -f "$metainfo"
+
+report=$(desktop-file-validate "$entry" 2>&1)
+check "desktop-file-validate finds nothing in the desktop entry" test $? -eq 0 -a -z "$report" || echo "$report"
+# appstreamcli passed with no warning or error: information hints pass (appstream 0.16 does not know
+# <developer> yet).
+passed() { [[ $1 == 0 ]] && ! grep -q "^ *[WE]: " <<<"$2"; } # passed EXIT_CODE REPORT
+report=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+check "appstreamcli validate passes the metainfo with no warning" passed $? "$report" || echo "$report"
+# The same over the whole tree also checks that the metainfo's launchable is an installed desktop entry.
+report=$(appstreamcli validate-tree --no-net "$prefix" 2>&1)
+check "appstreamcli validate-tree passes the installation with no warning" passed $? "$report" || echo "$report"
+
+key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
+check "the metainfo's id is $id" grep -q "<id>$id</id>" "$metainfo"
+check "the desktop entry starts an installed program ($(key Exec))" test -x "$prefix/bin/$(key Exec)"
+icon=$(key Icon)
+check "the desktop entry's icon $icon is installed scalable" test -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
+check "... and as bitmaps" test -f "$prefix/share/icons/hicolor/32x32/apps/$icon.png" \
+  -a -f "$prefix/share/icons/hicolor/64x64/apps/$icon.png"
+
+# Newest release, first in each file.
+release=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | head -n 1)
+changelog=$(gzip -dc "$doc/changelog.gz" 2>/dev/null)
+changelog_version=$(head -n 1 <<<"$changelog" | sed -n 's/^odliczak (\([^)]*\)).*/\1/p')
+changelog_date=$(date -u -d "$(grep -m 1 '^ -- ' <<<"$changelog" | sed 's/.*>  //')" +%F 2>/dev/null)
+check "the metainfo's newest release is $version on the changelog's date $changelog_date ($release)" \
+  test "$release" = "<release version=\"$version\" date=\"$changelog_date\""
+check "the changelog's newest entry is $version (got '$changelog_version')" test "$changelog_version" = "$version"
+
+check "the licence and the Debian copyright file are installed" test -f "$doc/LICENSE" -a -f "$doc/copyright"
+machine_readable() { # machine_readable FILE: a copyright file in the machine-readable format, licence Expat (MIT)
+  head -n 1 "$1" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$" \
+    && grep -q "^License: Expat$" "$1"
+}
+check "the copyright file is in the machine-readable format, licence Expat (MIT)" machine_readable "$doc/copyright"
+check "the manual page is installed, compressed" gzip -t "$prefix/share/man/man1/odliczak.1.gz"
+
+echo "$passes passed, $failures failed"
+((failures == 0))

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/MainWindowLook.h"
 #include "app/ProgramSettingsDialog.h"
 #include "countdown/Countdown.h"
 #include "countdown/EndOfCountdown.h"
@@ -27,14 +28,18 @@
 #include <QIcon>
 #include <QScreen>
 
+// The window's flags come first: set after the controls, they would make every control be polished again.
 MainWindow::MainWindow(Application& app, const Services& services, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_app(app), m_services(services)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_ui(std::make_unique<Ui::MainWindow>()),
+      m_app(app),
+      m_services(services)
 {
     m_ui->setupUi(this);
+    applyMainWindowLook(this, *m_ui);
     QIcon icon(QStringLiteral(":/images/odliczak.png"));
     icon.addFile(QStringLiteral(":/images/odliczak@2x.png"));
     setWindowIcon(icon);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(496, 363);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -8,7 +8,7 @@ namespace DateTimeUtil {
 namespace {
 // 30 December 1899, as a constant: values made by other files' static objects need it before any code runs.
 constexpr QDate Epoch = QDate::fromJulianDay(2415019);
-}
+} // namespace
 
 double datePart(DateTimeValue v) { return std::trunc(v); }
 

@@ -11,7 +11,7 @@ constexpr int SmallestPixelSize = 6;
 constexpr int InnerMargin = 2;
 } // namespace
 
-FittedLineEdit::FittedLineEdit(QWidget* parent) : QLineEdit(parent)
+FittedLineEdit::FittedLineEdit(QWidget* parent) : QLineEdit(parent), m_designedFont(font())
 {
     connect(this, &QLineEdit::textChanged, this, &FittedLineEdit::fitText);
 }
@@ -30,9 +30,12 @@ void FittedLineEdit::resizeEvent(QResizeEvent* event)
 void FittedLineEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
-    // The designed font arrives when the window's style reaches the edit, after the first text.
-    if (event->type() == QEvent::FontChange && !m_fitting)
+    // A font set from outside is the designed one; the fitted sizes are set here.
+    if (event->type() == QEvent::FontChange && !m_fitting) {
+        m_designedFont = font();
+        m_fittedPixelSize = 0;
         fitText();
+    }
 }
 
 int FittedLineEdit::textRoom() const
@@ -46,21 +49,19 @@ int FittedLineEdit::textRoom() const
 
 void FittedLineEdit::fitText()
 {
-    if (m_fittedPixelSize == 0)
-        m_designedPixelSize = QFontInfo(font()).pixelSize();
-    QFont candidate = font();
-    int size = m_designedPixelSize;
+    const int designed = QFontInfo(m_designedFont).pixelSize();
+    QFont candidate = m_designedFont;
+    int size = designed;
     for (; size > SmallestPixelSize; --size) {
         candidate.setPixelSize(size);
         if (QFontMetrics(candidate).horizontalAdvance(text()) <= textRoom())
             break;
     }
-    const int fitted = size == m_designedPixelSize ? 0 : size;
+    const int fitted = size == designed ? 0 : size;
     if (fitted == m_fittedPixelSize)
         return;
     m_fittedPixelSize = fitted;
     m_fitting = true;
-    // The designed font may come from a style sheet, which outranks setFont(): the size is set the same way.
-    setStyleSheet(fitted ? QStringLiteral("font-size: %1px").arg(fitted) : QString());
+    setFont(fitted ? candidate : m_designedFont);
     m_fitting = false;
 }

@@ -21,7 +21,7 @@ private:
     // Width the text may take inside the frame and margins.
     int textRoom() const;
 
-    int m_designedPixelSize = 0; // the font's size while the edit has no size of its own
-    int m_fittedPixelSize = 0; // 0 while the designed size fits
+    QFont m_designedFont; // the font set from outside
+    int m_fittedPixelSize = 0; // 0 while the designed font fits
     bool m_fitting = false;
 };

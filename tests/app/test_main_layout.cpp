@@ -1,3 +1,4 @@
+#include "app/MainWindowLook.h"
 #include "ui_MainWindow.h"
 
 #include <QTest>
@@ -32,6 +33,7 @@ void MainLayoutTest::init()
 {
     m_window = std::make_unique<QWidget>();
     m_ui.setupUi(m_window.get());
+    applyMainWindowLook(m_window.get(), m_ui);
 }
 
 void MainLayoutTest::cleanup() { m_window.reset(); }

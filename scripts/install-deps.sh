@@ -18,6 +18,8 @@ packages=(
   lame libnss-wrapper
   # tests of the whole program: X server, window manager, driving and screenshots
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
+  # ... with a notification area for the tray icon
+  trayer
   # ... and a Wayland compositor that needs no screen
   weston
   # tests of the autostart entry: the format's validator and a launcher that starts it

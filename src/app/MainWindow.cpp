@@ -156,10 +156,12 @@ bool MainWindow::checkForUpdate(int mode)
 void MainWindow::onHideTriggered()
 {
     if (m_frame->hideAction()->isChecked()) {
-        m_app.minimize();
-        // Without a notification area only the taskbar can bring the program back: it stays there.
+        // Without a notification area only the taskbar can bring the program back: it stays there. With
+        // one, the entry goes first, so that the window is withdrawn at once instead of being minimised on
+        // the way: the window manager's late word of that minimising would hide it again after a restore.
         if (m_services.desktop.hasNotificationArea())
             m_app.hideTaskbarEntry();
+        m_app.minimize();
     } else {
         m_app.restore();
         m_app.showTaskbarEntry();

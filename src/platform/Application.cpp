@@ -52,9 +52,11 @@ void Application::minimize()
         return;
     Changing changing(*this);
     // Other program windows leave the screen with the main window and come back with it. A modal window
-    // stays: hiding it would end its modal run.
+    // stays: hiding it would end its modal run. So does a window that the window manager does not manage:
+    // the tray icon's, which lives inside the notification area and is the way back.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != m_mainForm && w->isVisible() && w->isWindow() && !w->isModal()) {
+        if (w != m_mainForm && w->isVisible() && w->isWindow() && !w->isModal()
+            && !w->windowFlags().testFlag(Qt::BypassWindowManagerHint)) {
             m_hiddenWindows.append(w);
             w->hide();
         }

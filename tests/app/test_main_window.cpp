@@ -42,6 +42,8 @@ private slots:
     void notificationSectionTurnsSavingOn();
     void trayClickAlternatesHideAndShow();
     void hideImageHidesLikeTheTray();
+    void hidingToTheTrayNeverMinimizes_data();
+    void hidingToTheTrayNeverMinimizes();
     void systemMinimizeRemovesTaskbarEntryOnly();
     void withoutNotificationAreaHidingMinimizesToTheTaskbar();
     void closeRunsTheCloseHookAndEndsTheLoop();
@@ -128,6 +130,32 @@ void TestMainWindow::hideImageHidesLikeTheTray()
     QVERIFY(!f.window->isVisible());
     emit f.window->frame().trayIcon()->clicked();
     QVERIFY(f.window->isVisible());
+}
+
+void TestMainWindow::hidingToTheTrayNeverMinimizes_data()
+{
+    QTest::addColumn<std::function<void(MainWindowFixture&)>>("hide");
+    QTest::newRow("tray icon") << std::function(
+        [](MainWindowFixture& f) { emit f.window->frame().trayIcon()->clicked(); });
+    QTest::newRow("hide image") << std::function(
+        [](MainWindowFixture& f) { emit f.control<TitleImage>("hideImage")->clicked(); });
+    QTest::newRow("tray menu") << std::function(
+        [](MainWindowFixture& f) { f.window->frame().hideAction()->trigger(); });
+}
+
+// With a notification area the window is withdrawn, never minimised on the way: the window manager reports
+// that minimising late, when the window may already be back, and the report would hide it again.
+void TestMainWindow::hidingToTheTrayNeverMinimizes()
+{
+    QFETCH(std::function<void(MainWindowFixture&)>, hide);
+    MainWindowFixture f(Start);
+    f.window->show();
+    hide(f);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(!f.window->isMinimized());
+    emit f.window->frame().trayIcon()->clicked();
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->isMinimized());
 }
 
 void TestMainWindow::systemMinimizeRemovesTaskbarEntryOnly()

@@ -101,11 +101,16 @@ void TestApplication::minimizeAndRestoreTheWholeProgram()
     main.show();
     QWidget picture; // another window of the program
     picture.show();
+    // The window of a tray icon in the notification area, as Qt makes it on X11: it stays, or nothing on
+    // the screen could bring the program back.
+    QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    trayIcon.show();
     app.minimize();
     app.hideTaskbarEntry();
     QVERIFY(app.isMinimized());
     QVERIFY(!main.isVisible());
     QVERIFY(!picture.isVisible());
+    QVERIFY(trayIcon.isVisible());
     app.minimize(); // already minimised: nothing
     app.restore();
     QVERIFY(!app.isMinimized());

@@ -13,6 +13,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePath.h"
+#include "platform/GlyphButton.h"
 #include "settings/AutostartEntry.h"
 #include "settings/SettingsFolder.h"
 #include "settings/TimerSettings.h"
@@ -37,8 +38,8 @@ MainWindow::MainWindow(Application& app, const Services& services, QWidget* pare
 {
     m_ui->setupUi(this);
     applyMainWindowLook(this, *m_ui);
-    QIcon icon(QStringLiteral(":/images/odliczak.png"));
-    icon.addFile(QStringLiteral(":/images/odliczak@2x.png"));
+    QIcon icon(loadPicture(QStringLiteral(":/images/odliczak.argb")));
+    icon.addPixmap(loadPicture(QStringLiteral(":/images/odliczak@2x.argb")));
     setWindowIcon(icon);
     setFixedSize(496, 363);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

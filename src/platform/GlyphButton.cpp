@@ -1,5 +1,7 @@
 #include "platform/GlyphButton.h"
 
+#include "platform/PackedPicture.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -35,13 +37,15 @@ QPixmap withCornerColourTransparent(const QPixmap& picture)
 
 QPixmap loadPicture(const QString& path)
 {
+    QString chosen = path;
     if (qGuiApp && qGuiApp->devicePixelRatio() > 1.0) {
         const QFileInfo info(path);
         const QString dense = info.path() + '/' + info.completeBaseName() + "@2x." + info.suffix();
         if (QFileInfo::exists(dense))
-            return QPixmap(dense); // the reader takes the ratio 2 from the name
+            chosen = dense;
     }
-    return QPixmap(path);
+    QFile file(chosen);
+    return file.open(QIODevice::ReadOnly) ? QPixmap::fromImage(unpackPicture(file.readAll())) : QPixmap();
 }
 
 GlyphButton::GlyphButton(QWidget* parent) : QPushButton(parent) { }

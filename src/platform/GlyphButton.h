@@ -12,7 +12,7 @@ int glyphImageCount(QSize strip);
 // the program's bitmaps). A picture whose corner is already transparent comes back unchanged.
 QPixmap withCornerColourTransparent(const QPixmap& picture);
 
-// Loads a picture file, taking its "@2x" sibling when the screen is dense enough for it.
+// Loads a packed picture (PackedPicture.h), taking its "@2x" sibling when the screen is dense enough for it.
 QPixmap loadPicture(const QString& path);
 
 // Push button showing a glyph strip: image 0 while enabled, image 1 (when the strip has one) while disabled.

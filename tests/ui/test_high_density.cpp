@@ -1,7 +1,10 @@
 #include "platform/GlyphButton.h"
+#include "platform/PackedPicture.h"
 #include "ui/TitleImage.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // On a double-density screen the layout's pictures come from their @2x files at the same logical size.
@@ -19,7 +22,7 @@ void HighDensityTest::screenIsDense() { QCOMPARE(qApp->devicePixelRatio(), 2.0);
 void HighDensityTest::picturesUseTheDenseFiles()
 {
     TitleImage image;
-    image.setPixmapFile(QStringLiteral(":/images/icon-close.png"));
+    image.setPixmapFile(QStringLiteral(":/images/icon-close.argb"));
     QCOMPARE(image.pixmap().size(), QSize(32, 32));
     QCOMPARE(image.pixmap().devicePixelRatio(), 2.0);
     QCOMPARE(image.pixmap().deviceIndependentSize().toSize(), QSize(16, 16));
@@ -28,7 +31,7 @@ void HighDensityTest::picturesUseTheDenseFiles()
 void HighDensityTest::glyphKeepsItsLogicalSize()
 {
     GlyphButton button;
-    button.setGlyphFile(QStringLiteral(":/images/glyph-start.png"));
+    button.setGlyphFile(QStringLiteral(":/images/glyph-start.argb"));
     QCOMPARE(button.glyphCount(), 2);
     QCOMPARE(button.iconSize(), QSize(16, 16));
     QCOMPARE(button.glyphImage(1).size(), QSize(32, 32));
@@ -41,8 +44,15 @@ void HighDensityTest::glyphKeepsItsLogicalSize()
 
 void HighDensityTest::missingDenseFileFallsBack()
 {
-    const QPixmap picture = loadPicture(QStringLiteral(":/odliczak.svg"));
-    QVERIFY(!picture.isNull());
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("alone.argb"))); // no "alone@2x.argb" beside it
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    file.write(packPicture(image));
+    file.close();
+    const QPixmap picture = loadPicture(file.fileName());
+    QCOMPARE(picture.size(), QSize(4, 4));
     QCOMPARE(picture.devicePixelRatio(), 1.0);
 }
 

@@ -1,7 +1,9 @@
 #include "platform/GlyphButton.h"
+#include "platform/PackedPicture.h"
 #include "ui/Shape.h"
 #include "ui/TitleImage.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
@@ -26,6 +28,13 @@ QPixmap strip(int count, int size, const QList<QColor>& colours)
 }
 
 QImage argb(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// A packed picture of the program's resources, read as it is (no choice of density).
+QImage packedResource(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? unpackPicture(file.readAll()) : QImage();
+}
 } // namespace
 
 class PicturesTest : public QObject {
@@ -44,6 +53,7 @@ private slots:
     void artwork_data();
     void artwork();
     void titleStripShading();
+    void packedPictureRoundTrip();
 };
 
 void PicturesTest::imageCount_data()
@@ -215,8 +225,8 @@ void PicturesTest::artwork()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
-    const QImage normal(QStringLiteral(":/images/%1.png").arg(name));
-    const QImage dense(QStringLiteral(":/images/%1@2x.png").arg(name));
+    const QImage normal = packedResource(QStringLiteral(":/images/%1.argb").arg(name));
+    const QImage dense = packedResource(QStringLiteral(":/images/%1@2x.argb").arg(name));
     QCOMPARE(normal.size(), size);
     QCOMPARE(dense.size(), size * 2);
     QCOMPARE(dense.devicePixelRatio(), 2.0);
@@ -233,8 +243,8 @@ void PicturesTest::artwork()
 void PicturesTest::titleStripShading()
 {
     for (const QString& file :
-         {QStringLiteral(":/images/title-strip.png"), QStringLiteral(":/images/title-strip@2x.png")}) {
-        const QImage strip(file);
+         {QStringLiteral(":/images/title-strip.argb"), QStringLiteral(":/images/title-strip@2x.argb")}) {
+        const QImage strip = packedResource(file);
         const int scale = strip.height() / 22;
         auto row = [&](int r) { return strip.pixelColor(0, r * scale); };
         QCOMPARE(row(0), QColor(255, 255, 252));
@@ -251,4 +261,21 @@ void PicturesTest::titleStripShading()
 }
 
 QTEST_MAIN(PicturesTest)
+// What the build packs the program shows unchanged; anything else reads as no picture.
+void PicturesTest::packedPictureRoundTrip()
+{
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30));
+    picture.setPixelColor(2, 1, Qt::transparent); // the pictures are opaque but for their key colour
+    picture.setPixelColor(0, 1, QColor(255, 0, 0));
+    picture.setDevicePixelRatio(2.0);
+    const QByteArray packed = packPicture(picture);
+    const QImage back = unpackPicture(packed);
+    QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), picture);
+    QCOMPARE(back.devicePixelRatio(), 2.0);
+    for (const QByteArray& wrong : {QByteArray(), packed.left(15), packed.left(packed.size() - 1), packed + "x",
+                                    QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(40, '\0')})
+        QVERIFY(unpackPicture(wrong).isNull());
+}
+
 #include "test_pictures.moc"

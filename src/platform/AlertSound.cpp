@@ -4,13 +4,13 @@
 
 #include <canberra.h>
 
-struct CanberraAlertSound::Context {
+namespace {
+struct CanberraContext {
     RuntimeLibrary library {QStringLiteral("canberra"), 0};
     decltype(&::ca_context_play) play = ODLICZAK_RESOLVE(library, ca_context_play);
-    decltype(&::ca_context_destroy) destroy = ODLICZAK_RESOLVE(library, ca_context_destroy);
     ca_context* context = nullptr;
 
-    Context()
+    CanberraContext()
     {
         auto create = ODLICZAK_RESOLVE(library, ca_context_create);
         auto changeProps = ODLICZAK_RESOLVE(library, ca_context_change_props);
@@ -19,14 +19,23 @@ struct CanberraAlertSound::Context {
         changeProps(context, CA_PROP_APPLICATION_NAME, "Odliczak", CA_PROP_APPLICATION_ID, "odliczak",
                     static_cast<char*>(nullptr));
     }
-    ~Context() { destroy(context); }
-    Context(const Context&) = delete;
-    Context& operator=(const Context&) = delete;
 };
 
-CanberraAlertSound::CanberraAlertSound() = default;
-
-CanberraAlertSound::~CanberraAlertSound() = default;
+// One context for the whole run, never destroyed: destroying it unloads the sound driver while the
+// driver's detached player threads still run their last instructions, which crashes the program.
+CanberraContext* sharedContext()
+{
+    static CanberraContext* const context = []() -> CanberraContext* {
+        try {
+            return new CanberraContext;
+        } catch (const Exception& e) {
+            qWarning("odliczak: no alert sounds: %s", e.what());
+            return nullptr;
+        }
+    }();
+    return context;
+}
+} // namespace
 
 bool CanberraAlertSound::play(AlertKind kind)
 {
@@ -48,15 +57,7 @@ bool CanberraAlertSound::play(AlertKind kind)
 
 bool CanberraAlertSound::playEvent(const char* eventId)
 {
-    if (!m_context && !m_unavailable) {
-        try {
-            m_context = std::make_unique<Context>();
-        } catch (const Exception& e) {
-            qWarning("odliczak: no alert sounds: %s", e.what());
-            m_unavailable = true;
-        }
-    }
-    if (!m_context)
-        return false;
-    return m_context->play(m_context->context, 0, CA_PROP_EVENT_ID, eventId, static_cast<char*>(nullptr)) == CA_SUCCESS;
+    CanberraContext* const context = sharedContext();
+    return context
+        && context->play(context->context, 0, CA_PROP_EVENT_ID, eventId, static_cast<char*>(nullptr)) == CA_SUCCESS;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 // The desktop's standard alert sounds.
 enum class AlertKind { Information, Warning, Error, Question, Default };
 
@@ -16,17 +14,8 @@ public:
 // The freedesktop event sounds through libcanberra, loaded on the first alert.
 class CanberraAlertSound final : public IAlertSound {
 public:
-    CanberraAlertSound();
-    ~CanberraAlertSound() override;
-    CanberraAlertSound(const CanberraAlertSound&) = delete;
-    CanberraAlertSound& operator=(const CanberraAlertSound&) = delete;
-
     bool play(AlertKind kind) override;
 
 private:
-    struct Context;
-    bool playEvent(const char* eventId);
-
-    std::unique_ptr<Context> m_context;
-    bool m_unavailable = false;
+    static bool playEvent(const char* eventId);
 };

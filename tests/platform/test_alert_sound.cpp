@@ -22,6 +22,7 @@ private slots:
     void loadsNothingBeforeTheFirstAlert();
     void everyKindHasASound_data();
     void everyKindHasASound();
+    void playersMayGoAwayWhileTheirSoundPlays();
 
 private:
     QTemporaryDir m_home;
@@ -61,6 +62,15 @@ void TestAlertSound::everyKindHasASound()
 {
     QFETCH(AlertKind, kind);
     QVERIFY(m_alertSound.play(kind));
+}
+
+// The sound driver's player threads outlived the sound context and crashed the program at exit.
+void TestAlertSound::playersMayGoAwayWhileTheirSoundPlays()
+{
+    for (int i = 0; i < 20; ++i) {
+        CanberraAlertSound alertSound;
+        QVERIFY(alertSound.play(AlertKind::Default));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAlertSound)

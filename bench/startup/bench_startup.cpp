@@ -22,9 +22,10 @@ struct Activity {
 Activity measure(pid_t pid, int seconds)
 {
     const double cpu0 = cpuSeconds(pid);
-    const long switches0 = contextSwitches(pid);
+    const std::map<pid_t, long> switches0 = contextSwitches(pid);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    return {(cpuSeconds(pid) - cpu0) * 1000.0 * 60.0 / seconds, double(contextSwitches(pid) - switches0) / seconds};
+    return {(cpuSeconds(pid) - cpu0) * 1000.0 * 60.0 / seconds,
+            double(wakeUpsBetween(switches0, contextSwitches(pid))) / seconds};
 }
 
 void settle() { std::this_thread::sleep_for(std::chrono::seconds(2)); }

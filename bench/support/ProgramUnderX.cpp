@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -37,9 +38,23 @@ void stop(pid_t pid)
 XSession::XSession()
 {
     if (!std::getenv("DISPLAY")) {
-        m_server = spawn({"Xvfb", ":97", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        setenv("DISPLAY", ":97", 1);
+        // The server picks a free display and writes its number, so that runs side by side do not meet.
+        int numberPipe[2];
+        if (pipe(numberPipe) != 0) {
+            std::perror("pipe");
+            std::exit(1);
+        }
+        m_server = spawn({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", "1024x768x24",
+                          "-nolisten", "tcp"});
+        close(numberPipe[1]);
+        char number[16] = {};
+        const ssize_t got = read(numberPipe[0], number, sizeof number - 1);
+        close(numberPipe[0]);
+        if (got <= 0) {
+            std::fprintf(stderr, "Xvfb did not start\n");
+            std::exit(1);
+        }
+        setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
     }
     unsetenv("QT_QPA_PLATFORM");
     m_tray = spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request"});
@@ -124,18 +139,30 @@ double cpuSeconds(pid_t pid)
     return (std::stod(fields.at(11)) + std::stod(fields.at(12))) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-long contextSwitches(pid_t pid)
+std::map<pid_t, long> contextSwitches(pid_t pid)
 {
-    long total = 0;
+    std::map<pid_t, long> switches;
     if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
         while (dirent* entry = readdir(dir)) {
             if (entry->d_name[0] == '.')
                 continue;
             const std::string status = std::string("task/") + entry->d_name + "/status";
-            total += procField(pid, status, "voluntary_ctxt_switches:");
-            total += procField(pid, status, "nonvoluntary_ctxt_switches:");
+            const long voluntary = procField(pid, status, "voluntary_ctxt_switches:");
+            const long forced = procField(pid, status, "nonvoluntary_ctxt_switches:");
+            if (voluntary >= 0 && forced >= 0)
+                switches[static_cast<pid_t>(std::atol(entry->d_name))] = voluntary + forced;
         }
         closedir(dir);
+    }
+    return switches;
+}
+
+long wakeUpsBetween(const std::map<pid_t, long>& before, const std::map<pid_t, long>& after)
+{
+    long total = 0;
+    for (const auto& [thread, count] : after) {
+        const auto earlier = before.find(thread);
+        total += count - (earlier == before.end() ? 0 : earlier->second);
     }
     return total;
 }

@@ -3,6 +3,7 @@
 // Helpers of the benchmarks that run the real program on an X server and watch it from outside.
 #include <xcb/xcb.h>
 
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -44,8 +45,11 @@ Started startAndWaitForWindow(const XSession& x, const std::vector<std::string>&
 long procField(pid_t pid, const std::string& file, const std::string& field);
 // User and system CPU time of all the process's threads, in seconds.
 double cpuSeconds(pid_t pid);
-// The context switches of all the process's threads: its wake-ups so far.
-long contextSwitches(pid_t pid);
+// The context switches of each of the process's threads, by thread id: their wake-ups so far.
+std::map<pid_t, long> contextSwitches(pid_t pid);
+// The wake-ups between two readings. A thread that ended in between is left out: its count is gone,
+// and subtracting totals would make the figure too small.
+long wakeUpsBetween(const std::map<pid_t, long>& before, const std::map<pid_t, long>& after);
 
 // Runs a shell command (xdotool); reports a failure.
 void shell(const std::string& command);

@@ -58,6 +58,10 @@ int main(int argc, char* argv[])
                    stderr);
         return 0;
     }
+    // The windows repaint a few small panels a second. Through X shared memory each such paint waits for an
+    // X round trip first, waking the program three times a tick; plain image requests need no answer.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QByteArray platformName = platform->toLocal8Bit();
     char platformOption[] = "-platform";
     char* qtArguments[] = {argv[0], platformOption, platformName.data(), nullptr};

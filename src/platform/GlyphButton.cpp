@@ -1,6 +1,7 @@
 #include "platform/GlyphButton.h"
 
 #include "platform/PackedPicture.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>

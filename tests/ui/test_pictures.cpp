@@ -260,7 +260,6 @@ void PicturesTest::titleStripShading()
     }
 }
 
-QTEST_MAIN(PicturesTest)
 // What the build packs the program shows unchanged; anything else reads as no picture.
 void PicturesTest::packedPictureRoundTrip()
 {
@@ -278,4 +277,5 @@ void PicturesTest::packedPictureRoundTrip()
         QVERIFY(unpackPicture(wrong).isNull());
 }
 
+QTEST_MAIN(PicturesTest)
 #include "test_pictures.moc"

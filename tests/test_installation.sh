@@ -6,10 +6,7 @@
 #   test_installation.sh BUILD_FOLDER APPLICATION_ID VERSION
 set -uo pipefail
 build=${1:?build folder} id=${2:?application id} version=${3:?version}
-passes=0 failures=0
-check() { # check DESCRIPTION COMMAND...: fails (1) when the command does
-  if "${@:2}"; then echo "PASS: $1"; passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); return 1; fi
-}
+source "$(dirname "$0")/checks.sh"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install $build"; exit 1; }
@@ -55,5 +52,4 @@ machine_readable() { # machine_readable FILE: a copyright file in the machine-re
 check "the copyright file is in the machine-readable format, licence Expat (MIT)" machine_readable "$doc/copyright"
 check "the manual page is installed, compressed" gzip -t "$prefix/share/man/man1/odliczak.1.gz"
 
-echo "$passes passed, $failures failed"
-((failures == 0))
+finish_checks

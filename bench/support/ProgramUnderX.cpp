@@ -44,8 +44,8 @@ XSession::XSession()
             std::perror("pipe");
             std::exit(1);
         }
-        m_server = spawn({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", "1024x768x24",
-                          "-nolisten", "tcp"});
+        m_server = spawn(
+            {"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         close(numberPipe[1]);
         char number[16] = {};
         const ssize_t got = read(numberPipe[0], number, sizeof number - 1);

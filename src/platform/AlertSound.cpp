@@ -59,5 +59,5 @@ bool CanberraAlertSound::playEvent(const char* eventId)
 {
     CanberraContext* const context = sharedContext();
     return context
-        && context->play(context->context, 0, CA_PROP_EVENT_ID, eventId, static_cast<char*>(nullptr)) == CA_SUCCESS;
+           && context->play(context->context, 0, CA_PROP_EVENT_ID, eventId, static_cast<char*>(nullptr)) == CA_SUCCESS;
 }

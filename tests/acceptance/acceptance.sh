@@ -35,20 +35,10 @@ cleanup() {
 # ---------------------------------------------------------------------------------------------------
 # Checks and what a failing one shows.
 
-passes=0 failures=0 scenario='' shot_count=0
-check() { # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    echo "PASS: [$scenario] $1"
-    passes=$((passes + 1))
-  else
-    echo "FAIL: [$scenario] $1"
-    failures=$((failures + 1))
-    show_what_is_seen
-    return 1
-  fi
-}
+source "$here/../checks.sh"
+scenario='' shot_count=0
 
-show_what_is_seen() {
+on_failed_check() {
   local w shot
   shot_count=$((shot_count + 1))
   shot="$shots/failed-$scenario-$shot_count.png"
@@ -732,13 +722,14 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 prefix="$work/prefix"
 program="$prefix/bin/odliczak"
-scenario=install
+scenario=install check_context='[install] '
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 check "the program is installed" test -x "$program" || exit 1
 
 started=$SECONDS
 for row in "${scenarios[@]}"; do
   read -r scenario description <<<"$row"
+  check_context="[$scenario] "
   # ACCEPTANCE_ONLY="target end_text" runs only those.
   [[ -n ${ACCEPTANCE_ONLY:-} && " $ACCEPTANCE_ONLY " != *" $scenario "* ]] && continue
   echo "--- $scenario: $description"
@@ -749,5 +740,4 @@ for row in "${scenarios[@]}"; do
   echo "--- $scenario: $([[ $failures == "$before" ]] && echo passed || echo FAILED) in $((SECONDS - t0)) s"
 done
 echo "All scenarios in $((SECONDS - started)) s"
-echo "$passes passed, $failures failed"
-((failures == 0))
+finish_checks

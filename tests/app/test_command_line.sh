@@ -4,10 +4,7 @@
 # line instead of the toolkit's abort.
 set -uo pipefail
 binary=${ODLICZAK_BINARY:?path of the odliczak binary}
-passes=0 failures=0
-check() { # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "PASS: $1"; passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../checks.sh"
 lines() { [[ -z $1 ]] && echo 0 || wc -l <<<"$1"; }
 
 # run ARGS...: sets OUT, ERR and CODE, with no display at all
@@ -48,5 +45,4 @@ check "also when X11 is asked for by name (got $CODE: $ERR)" \
   bash -c "[[ $CODE == 0 && $(lines "$ERR") == 1 && '$ERR' == *Xvfb* ]]"
 rm -rf "$runtime"
 
-echo "$passes passed, $failures failed"
-((failures == 0))
+finish_checks

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "app/ProgramSettingsDialog.h"
 #include "countdown/Countdown.h"
 #include "platform/UserName.h"
@@ -25,13 +26,6 @@
 
 namespace {
 const DateTimeValue Start = DateTimeUtil::fromQDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 } // namespace
 
 class TestMainWindow : public QObject {

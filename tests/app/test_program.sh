@@ -8,10 +8,7 @@ mkdir -p "$shots"
 source "$here/xsession.sh"
 start_x
 
-passes=0 failures=0
-check() { # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "PASS: $1"; passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
+source "$here/../checks.sh"
 
 config=$(mktemp -d)
 export XDG_CONFIG_HOME=$config
@@ -137,5 +134,4 @@ check "without a display it explains itself in one line (exit $code)" \
   bash -c "[[ $code == 0 && \$(wc -l <<<'$out') == 1 && '$out' == *Xvfb* ]]"
 
 rm -rf "$config"
-echo "$passes passed, $failures failed"
-((failures == 0))
+finish_checks

@@ -1,6 +1,7 @@
 // Tests of the program settings dialog: its layout, what it reads, and what "OK", "Anuluj" and the close
 // box change, on a temporary configuration folder.
 #include "FakeDialogs.h"
+#include "TestFiles.h"
 #include "app/ProgramSettingsDialog.h"
 #include "platform/Application.h"
 #include "settings/AutostartEntry.h"
@@ -32,13 +33,6 @@ QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QByteArray entryWithExec(const QByteArray& exec)
@@ -294,10 +288,10 @@ void TestProgramSettingsDialog::cases()
     const QString timerPath = m_settingsDir + QStringLiteral("timer.ini");
     const QString entryPath = m_autostartFolder + QStringLiteral("/Odliczak.desktop");
     if (!timerIni.isEmpty())
-        writeBytes(timerPath, timerIni);
+        writeFile(timerPath, timerIni);
     if (!entry.isEmpty()) {
         QVERIFY(QDir().mkpath(m_autostartFolder));
-        writeBytes(entryPath, entry);
+        writeFile(entryPath, entry);
     }
     switch (place) {
     case Place::Normal:
@@ -306,7 +300,7 @@ void TestProgramSettingsDialog::cases()
         m_autostart = std::make_unique<AutostartEntry>(QString());
         break;
     case Place::AutostartIsAFile:
-        writeBytes(m_autostartFolder, "not a folder\n");
+        writeFile(m_autostartFolder, "not a folder\n");
         break;
     case Place::SettingsFolderMissing:
         QVERIFY(QDir(m_settingsDir).removeRecursively());

@@ -11,10 +11,7 @@ mkdir -p "$shots"
 source "$here/xsession.sh"
 start_x
 
-passes=0 failures=0
-check() { # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "PASS: $1"; passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
+source "$here/../checks.sh"
 
 work=$(mktemp -d)
 trap 'stop_x; rm -rf "$work"' EXIT
@@ -113,5 +110,4 @@ printf '[Ustawienia]\r\nWersja=0\r\n' >"$settings/timer.ini"
 runs_normally "update check off"
 check "update check off: the library was not called" test ! -e "$WERSJOMAT_RECORD"
 
-echo "$passes passed, $failures failed"
-((failures == 0))
+finish_checks

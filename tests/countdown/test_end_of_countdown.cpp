@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "countdown/Countdown.h"
 #include "platform/GlyphButton.h"
 #include "platform/UpDown.h"
@@ -25,13 +26,6 @@ void startOneSecond(MainWindowFixture& f)
     f.control<UpDown>("secondsSpin")->step(UpDown::Button::Up);
     f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 // Writes every fake's use of a service, the picture and message windows shown and the main window's

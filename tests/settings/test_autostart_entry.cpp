@@ -1,4 +1,5 @@
 // Tests of the autostart entry: the quoting of its Exec, what it reads back, and how it is written.
+#include "TestFiles.h"
 #include "settings/AutostartEntry.h"
 #include "settings/DesktopEntryText.h"
 
@@ -79,18 +80,6 @@ QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray entryWithExec(const QByteArray& exec)
@@ -214,7 +203,7 @@ void TestAutostartEntry::launcherStartsTheProgram()
     QVERIFY(QDir().mkpath(folder));
     const QString marker = m_dir->filePath(QStringLiteral("started"));
     const QString program = folder + QStringLiteral("/odliczak");
-    writeBytes(program, "#!/bin/sh\nprintf '%s' \"$0\" > \"$ODLICZAK_MARKER\"\n");
+    writeFile(program, "#!/bin/sh\nprintf '%s' \"$0\" > \"$ODLICZAK_MARKER\"\n");
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     AutostartEntry(m_folder).write(program);
@@ -318,7 +307,7 @@ void TestAutostartEntry::reading()
     const QByteArray path = QFile::encodeName(m_file);
     switch (setup) {
     case Setup::Content:
-        writeBytes(m_file, content);
+        writeFile(m_file, content);
         break;
     case Setup::Nothing:
         break;
@@ -329,14 +318,14 @@ void TestAutostartEntry::reading()
         QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         break;
     case Setup::LinkToEntry:
-        writeBytes(m_dir->filePath(QStringLiteral("elsewhere.desktop")), content);
+        writeFile(m_dir->filePath(QStringLiteral("elsewhere.desktop")), content);
         QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere.desktop")), m_file));
         break;
     case Setup::DanglingLink:
         QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("missing.desktop")), m_file));
         break;
     case Setup::Sparse50MB: {
-        writeBytes(m_file, content);
+        writeFile(m_file, content);
         QFile file(m_file);
         QVERIFY(file.resize(50 * 1024 * 1024));
         break;
@@ -362,9 +351,9 @@ void TestAutostartEntry::reading()
 void TestAutostartEntry::fieldCodeIsNoPartOfThePath()
 {
     const QString path = QStringLiteral("/opt/100%u/odliczak");
-    writeBytes(m_file, entryWithExec("/opt/100%u/odliczak"));
+    writeFile(m_file, entryWithExec("/opt/100%u/odliczak"));
     QVERIFY(!AutostartEntry(m_folder).startsProgram(path));
-    writeBytes(m_file, entryWithExec("/opt/100%%u/odliczak"));
+    writeFile(m_file, entryWithExec("/opt/100%%u/odliczak"));
     QVERIFY(AutostartEntry(m_folder).startsProgram(path));
 }
 
@@ -376,22 +365,22 @@ void TestAutostartEntry::sizeLimit()
     while (padded.size() < AutostartEntry::MaxSize)
         padded += "# " + QByteArray(qMin<qsizetype>(100, AutostartEntry::MaxSize - padded.size() - 3), 'x') + '\n';
     QCOMPARE(padded.size(), AutostartEntry::MaxSize);
-    writeBytes(m_file, padded);
+    writeFile(m_file, padded);
     QVERIFY(AutostartEntry(m_folder).startsProgram(Program));
-    writeBytes(m_file, padded + '\n');
+    writeFile(m_file, padded + '\n');
     QVERIFY_THROWS_EXCEPTION(AutostartError, AutostartEntry(m_folder).startsProgram(Program));
 }
 
 // Writing replaces whatever entry was there with the program's own, and leaves nothing else behind.
 void TestAutostartEntry::writeReplacesTheEntryWhole()
 {
-    writeBytes(m_file, entryWithExec("/usr/bin/odliczak") + "X-Own=1\n");
+    writeFile(m_file, entryWithExec("/usr/bin/odliczak") + "X-Own=1\n");
     AutostartEntry entry(m_folder);
     entry.write(Program);
     const QByteArray expected = "[Desktop Entry]\nType=Application\nName=Odliczak\nExec=/opt/Odliczak/odliczak\n"
                                 "Icon=odliczak\nTerminal=false\n";
     QCOMPARE(readBytes(m_file), expected);
-    QCOMPARE(entries(m_folder), QStringList {QStringLiteral("Odliczak.desktop")});
+    QCOMPARE(folderEntries(m_folder), QStringList {QStringLiteral("Odliczak.desktop")});
     QVERIFY(QFileInfo(m_file).isFile());
 }
 
@@ -413,7 +402,7 @@ void TestAutostartEntry::writeCreatesTheMissingFolder()
 void TestAutostartEntry::writeNeverFollowsALink()
 {
     const QString victim = m_dir->filePath(QStringLiteral("victim"));
-    writeBytes(victim, "keep me\n");
+    writeFile(victim, "keep me\n");
     QVERIFY(QFile::link(victim, m_file));
     AutostartEntry(m_folder).write(Program);
     QCOMPARE(readBytes(victim), QByteArray("keep me\n"));
@@ -437,7 +426,7 @@ void TestAutostartEntry::refusedWrite()
     if (blocker.endsWith(u'/'))
         QVERIFY(QDir(config).mkpath(blocker));
     else if (!blocker.isEmpty())
-        writeBytes(config + u'/' + blocker, "not a folder\n");
+        writeFile(config + u'/' + blocker, "not a folder\n");
     AutostartEntry entry(blocker.isEmpty() ? QString() : m_folder);
     try {
         entry.write(Program);
@@ -447,7 +436,7 @@ void TestAutostartEntry::refusedWrite()
     }
     // No temporary file is left behind.
     if (QFileInfo(m_folder).isDir())
-        QCOMPARE(entries(m_folder), QStringList {QStringLiteral("Odliczak.desktop")});
+        QCOMPARE(folderEntries(m_folder), QStringList {QStringLiteral("Odliczak.desktop")});
 }
 
 void TestAutostartEntry::remove()
@@ -457,7 +446,7 @@ void TestAutostartEntry::remove()
     entry.write(Program);
     entry.remove();
     QVERIFY(!entry.exists());
-    QVERIFY(entries(m_folder).isEmpty());
+    QVERIFY(folderEntries(m_folder).isEmpty());
     QVERIFY(QDir().mkdir(m_file));
     entry.remove(); // a folder stays; the outcome is not examined
     QVERIFY(QFileInfo(m_file).isDir());

@@ -1,5 +1,6 @@
 // Tests of the INI settings store: the format (IniText), the conversions, and the file
 // side of IniStore (atomic replacement, refused writes, kills, concurrent writers, encodings).
+#include "TestFiles.h"
 #include "settings/IniEncoding.h"
 #include "settings/IniFileIo.h"
 #include "settings/IniStore.h"
@@ -35,18 +36,6 @@ QByteArray readBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // "Zażółć gęślą jaźń" in Windows-1250.
@@ -245,7 +234,7 @@ void TestIniFile::readInteger()
     QFETCH(QByteArray, line);
     QFETCH(int, defaultValue);
     QFETCH(int, expected);
-    writeBytes(path(), "[S]\r\n" + line + "\r\n");
+    writeFile(path(), "[S]\r\n" + line + "\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
 }
@@ -276,7 +265,7 @@ void TestIniFile::readBool()
     QFETCH(QByteArray, line);
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
-    writeBytes(path(), "[S]\r\n" + line + "\r\n");
+    writeFile(path(), "[S]\r\n" + line + "\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
 }
@@ -320,7 +309,7 @@ void TestIniFile::readLimit()
 {
     QFETCH(QByteArray, stored);
     QFETCH(QString, expected);
-    writeBytes(path(), "[S]\r\nk=" + stored + "\r\n");
+    writeFile(path(), "[S]\r\nk=" + stored + "\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
 }
@@ -362,7 +351,7 @@ void TestIniFile::blanksTrimmed()
 {
     QFETCH(QByteArray, line);
     QFETCH(QString, expected);
-    writeBytes(path(), "[S]\r\n" + line + "\r\n");
+    writeFile(path(), "[S]\r\n" + line + "\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
 }
@@ -386,7 +375,7 @@ void TestIniFile::missingGivesDefault()
     QVERIFY(missingFolder.ReadSection(QStringLiteral("S")).isEmpty());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.ini"))));
 
-    writeBytes(path(), "[S]\r\nk=1\r\n");
+    writeFile(path(), "[S]\r\nk=1\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("T"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("d")), QStringLiteral("d"));
@@ -420,7 +409,7 @@ void TestIniFile::namesIgnoreCase()
     QFETCH(QByteArray, file);
     QFETCH(QString, section);
     QFETCH(QString, key);
-    writeBytes(path(), file);
+    writeFile(path(), file);
     IniStore ini(path());
     QCOMPARE(ini.ReadString(section, key, QStringLiteral("def")), QStringLiteral("v"));
     QVERIFY(ini.SectionExists(section));
@@ -431,7 +420,7 @@ void TestIniFile::namesIgnoreCase()
 
 void TestIniFile::firstOccurrenceWins()
 {
-    writeBytes(path(), "[A]\r\nk=1\r\nk=2\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n");
+    writeFile(path(), "[A]\r\nk=1\r\nk=2\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
     QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("j"), QString()), QStringLiteral("5"));
@@ -443,7 +432,7 @@ void TestIniFile::firstOccurrenceWins()
 
 void TestIniFile::nulCutsValue()
 {
-    writeBytes(path(), raw("[S]\r\nk=ab\0cd\r\nj= x \0\r\n"));
+    writeFile(path(), raw("[S]\r\nk=ab\0cd\r\nj= x \0\r\n"));
     IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("ab"));
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("j"), QString()), QStringLiteral("x"));
@@ -472,7 +461,7 @@ void TestIniFile::sectionExists()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, exists);
-    writeBytes(path(), file);
+    writeFile(path(), file);
     IniStore ini(path());
     QCOMPARE(ini.SectionExists(QStringLiteral("S")), exists);
     QCOMPARE(!ini.ReadSection(QStringLiteral("S")).isEmpty(), exists);
@@ -480,8 +469,7 @@ void TestIniFile::sectionExists()
 
 void TestIniFile::readSection()
 {
-    writeBytes(path(),
-               "x=0\r\n[S]\r\nb=1\r\n; c=2\r\n a = 3\r\nB=4\r\nno equals\r\n=5\r\n[T]\r\nt=1\r\n[s]\r\nz=9\r\n");
+    writeFile(path(), "x=0\r\n[S]\r\nb=1\r\n; c=2\r\n a = 3\r\nB=4\r\nno equals\r\n=5\r\n[T]\r\nt=1\r\n[s]\r\nz=9\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadSection(QStringLiteral("S")),
              QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("z")}));
@@ -495,7 +483,7 @@ void TestIniFile::readSectionBufferLimit()
     QByteArray file("[S]\r\n");
     for (int i = 0; i < 2000; ++i)
         file += "key" + QByteArray::number(100000 + i) + "=1\r\n";
-    writeBytes(path(), file);
+    writeFile(path(), file);
     IniStore ini(path());
     const QStringList names = ini.ReadSection(QStringLiteral("S"));
     QCOMPARE(names.size(), (16384 - 1) / 10);
@@ -506,7 +494,7 @@ void TestIniFile::readSectionBufferLimit()
 void TestIniFile::eraseMissingSection()
 {
     const QByteArray file("; comment\r\n[A]\r\nk=1\r\n\r\n[B]\nj=2");
-    writeBytes(path(), file);
+    writeFile(path(), file);
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
     IniStore ini(path());
@@ -525,7 +513,7 @@ void TestIniFile::eraseMissingSection()
 
 void TestIniFile::eraseSection()
 {
-    writeBytes(path(), "top\r\n[A]\r\nk=1\r\n; about A\r\n\r\n[B]\nj=2\n[a]\r\nm=3\r\n[C]\rc=1\r");
+    writeFile(path(), "top\r\n[A]\r\nk=1\r\n; about A\r\n\r\n[B]\nj=2\n[a]\r\nm=3\r\n[C]\rc=1\r");
     IniStore ini(path());
     ini.EraseSection(QStringLiteral("A"));
     QCOMPARE(readBytes(path()), QByteArray("top\r\n[B]\nj=2\n[C]\rc=1\r"));
@@ -552,7 +540,7 @@ void TestIniFile::writeCreatesFile()
 
 void TestIniFile::writeReplacesInPlace()
 {
-    writeBytes(path(), "[A]\nk = old \nj=1\n[B]\r\nk=2\r\n");
+    writeFile(path(), "[A]\nk = old \nj=1\n[B]\r\nk=2\r\n");
     IniStore ini(path());
     ini.WriteString(QStringLiteral("a"), QStringLiteral("K"), QStringLiteral("new"));
     QCOMPARE(readBytes(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=2\r\n"));
@@ -562,18 +550,18 @@ void TestIniFile::writeReplacesInPlace()
 
 void TestIniFile::writeAddsKeyAtEndOfSection()
 {
-    writeBytes(path(), "[A]\r\nk=1\r\n; comment\r\n\r\n[B]\r\nj=2");
+    writeFile(path(), "[A]\r\nk=1\r\n; comment\r\n\r\n[B]\r\nj=2");
     IniStore ini(path());
     ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("x"));
     QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2"));
     ini.WriteString(QStringLiteral("B"), QStringLiteral("m"), QStringLiteral("y"));
     QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2\r\nm=y\r\n"));
 
-    writeBytes(path(), "[A]\r\n\r\n[B]\r\n");
+    writeFile(path(), "[A]\r\n\r\n[B]\r\n");
     ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
     QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\n"));
 
-    writeBytes(path(), "[A]");
+    writeFile(path(), "[A]");
     ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
     QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\n"));
 }
@@ -595,7 +583,7 @@ void TestIniFile::writeAddsSectionAtEnd()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    writeBytes(path(), before);
+    writeFile(path(), before);
     IniStore ini(path());
     ini.WriteString(QStringLiteral("N"), QStringLiteral("k"), QStringLiteral("v"));
     QCOMPARE(readBytes(path()), after);
@@ -633,7 +621,7 @@ void TestIniFile::writeKeepsOtherLines()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    writeBytes(path(), before);
+    writeFile(path(), before);
     IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
     QCOMPARE(readBytes(path()), after);
@@ -685,12 +673,12 @@ void TestIniFile::writeLeavesNoTemporaryFile()
     for (int i = 0; i < 5; ++i)
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
     ini.EraseSection(QStringLiteral("S"));
-    QCOMPARE(entries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
+    QCOMPARE(folderEntries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
 void TestIniFile::writeKeepsPermissions()
 {
-    writeBytes(path(), "[S]\r\nk=1\r\n");
+    writeFile(path(), "[S]\r\nk=1\r\n");
     QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
@@ -702,7 +690,7 @@ void TestIniFile::writeThroughSymlink()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("real")));
     const QString target = path(QStringLiteral("real/target.ini"));
-    writeBytes(target, "[S]\r\nk=1\r\n");
+    writeFile(target, "[S]\r\nk=1\r\n");
     QVERIFY(QFile::link(target, path(QStringLiteral("link.ini"))));
     IniStore ini(path(QStringLiteral("link.ini")));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
@@ -713,7 +701,7 @@ void TestIniFile::writeThroughSymlink()
 
 void TestIniFile::unchangedWriteTouchesNothing()
 {
-    writeBytes(path(), "[S]\r\nk=1\r\n");
+    writeFile(path(), "[S]\r\nk=1\r\n");
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
     IniStore ini(path());
@@ -745,12 +733,12 @@ void TestIniFile::leftoverTemporaryFile()
     const QString file = folder + QStringLiteral("/test.ini");
     const QString temp = folder + QStringLiteral("/.test.ini.tmp");
     const QString outside = path(QStringLiteral("outside"));
-    writeBytes(file, "[Data]\r\nk=1\r\n");
-    writeBytes(outside, "outside");
+    writeFile(file, "[Data]\r\nk=1\r\n");
+    writeFile(outside, "outside");
     const QFileDevice::Permissions outsideMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QVERIFY(QFile::setPermissions(outside, outsideMode));
     if (kind == u"file")
-        writeBytes(temp, "[Data]\r\nk=hal");
+        writeFile(temp, "[Data]\r\nk=hal");
     else if (kind == u"symlink")
         QVERIFY(QFile::link(outside, temp));
     else if (kind == u"hard link")
@@ -772,7 +760,7 @@ void TestIniFile::leftoverTemporaryFile()
     QStringList expected {QStringLiteral("test.ini")};
     if (!clearedAway)
         expected.prepend(QStringLiteral(".test.ini.tmp"));
-    QCOMPARE(entries(folder), expected);
+    QCOMPARE(folderEntries(folder), expected);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -849,7 +837,7 @@ void TestIniFile::refusedWrite()
     if (kind == u"folder")
         QVERIFY(QFileInfo(file).isDir());
     // No temporary file is left behind.
-    const QStringList left = entries(m_dir->path());
+    const QStringList left = folderEntries(m_dir->path());
     QVERIFY2(left.filter(QStringLiteral(".tmp")).isEmpty(), qPrintable(left.join(u' ')));
 }
 
@@ -869,7 +857,7 @@ void TestIniFile::diskFull()
     QCOMPARE(QString::fromUtf8(writer.readAllStandardOutput()).trimmed(),
              QStringLiteral("Unable to write to ") + path());
     QCOMPARE(readBytes(path()), before);
-    QCOMPARE(entries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
+    QCOMPARE(folderEntries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -936,7 +924,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     qInfo("%lld writes completed, in %d of %d rounds", highest, roundsWithProgress, round);
     QVERIFY2(roundsWithProgress >= RoundsWithProgress, "the writer seldom got going: the kills did not hit writes");
     // At most the one temporary file of an interrupted write is left: the next write removes it.
-    const QStringList left = entries(m_dir->path());
+    const QStringList left = folderEntries(m_dir->path());
     QVERIFY2(left.size() <= 2, qPrintable(left.join(u' ')));
 }
 
@@ -967,7 +955,7 @@ void TestIniFile::writeRefusedWhileLockHeld()
 {
     // A writer that keeps the folder's lock longer than another waits for it (stalled in its flush, say):
     // the other's write is refused, not made without the lock and then lost under the holder's.
-    writeBytes(path(), "[S]\r\nk=holder\r\n");
+    writeFile(path(), "[S]\r\nk=holder\r\n");
     QProcess holder;
     holder.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("lock"), path(), QStringLiteral("60000")});
     QVERIFY(holder.waitForReadyRead(10000));
@@ -979,14 +967,14 @@ void TestIniFile::writeRefusedWhileLockHeld()
     QVERIFY(!written);
     QCOMPARE(holder.exitCode(), 0); // nobody wrote while it held the lock
     QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=holder\r\n"));
-    QCOMPARE(entries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
+    QCOMPARE(folderEntries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
 void TestIniFile::waitingWriterNotStarved()
 {
     // A writer that lets the lock go and at once takes it again leaves a gap far too short for a writer that
     // only looks now and then; one waiting for the lock gets its turn, under the lock, within the usual wait.
-    writeBytes(path(), "[S]\r\nk=1\r\n");
+    writeFile(path(), "[S]\r\nk=1\r\n");
     QProcess holder;
     holder.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("lock"), path(), QStringLiteral("20")});
     QVERIFY(holder.waitForReadyRead(10000));
@@ -1019,7 +1007,7 @@ void TestIniFile::windows1250Values()
 {
     QFETCH(QByteArray, stored);
     QFETCH(QString, expected);
-    writeBytes(path(), "[S]\r\nk=" + stored + "\r\n");
+    writeFile(path(), "[S]\r\nk=" + stored + "\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), expected);
     QCOMPARE(DecodeIniBytes(stored), expected);
@@ -1027,7 +1015,7 @@ void TestIniFile::windows1250Values()
 
 void TestIniFile::windows1250Names()
 {
-    writeBytes(path(), "[Ustawienia \xAF]\r\n\xA3\xF3\x64\x9F=1\r\n");
+    writeFile(path(), "[Ustawienia \xAF]\r\n\xA3\xF3\x64\x9F=1\r\n");
     IniStore ini(path());
     QCOMPARE(ini.ReadSection(QStringLiteral("Ustawienia Ż")), QStringList {QStringLiteral("Łódź")});
     QCOMPARE(ini.ReadInteger(QStringLiteral("Ustawienia Ż"), QStringLiteral("Łódź"), 0), 1);
@@ -1045,7 +1033,7 @@ void TestIniFile::writeKeepsUtf8()
 void TestIniFile::mixedEncodings()
 {
     // A Windows file into which the program writes: each value is decoded on its own.
-    writeBytes(path(), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\n");
+    writeFile(path(), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\n");
     IniStore ini(path());
     ini.WriteString(QStringLiteral("Tekst"), QStringLiteral("nowy"), PolishText);
     QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("stary"), QString()), PolishText);
@@ -1086,7 +1074,7 @@ void TestIniFile::badInput()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, expectedK);
-    writeBytes(path(), file);
+    writeFile(path(), file);
     IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expectedK);
     ini.ReadSection(QStringLiteral("S"));
@@ -1116,7 +1104,7 @@ void TestIniFile::hugeFile()
             file += "key" + QByteArray::number(k) + "=value number " + QByteArray::number(k) + " of the section\r\n";
     }
     file += "[Last]\r\nk=end\r\n";
-    writeBytes(path(), file);
+    writeFile(path(), file);
     IniStore ini(path());
     QCOMPARE(ini.ReadString(QStringLiteral("Last"), QStringLiteral("k"), QString()), QStringLiteral("end"));
     QCOMPARE(ini.ReadString(QStringLiteral("Section7"), QStringLiteral("key999"), QString()),

@@ -1,4 +1,5 @@
 // Tests of the settings folder and the moving of older settings files.
+#include "TestFiles.h"
 #include "settings/SettingsFolder.h"
 
 #include <QCoreApplication>
@@ -23,18 +24,6 @@ QByteArray readBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<missing>");
     return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 dev_t deviceOf(const QString& path)
@@ -172,8 +161,8 @@ void TestSettingsFolder::firstStartCreatesFolder()
     const QString dir = prepareSettingsFolder({m_config, QStringLiteral("/nonexistent-home"), m_exeDir});
     QCOMPARE(dir, m_config + QStringLiteral("/Odliczak/"));
     QVERIFY(QFileInfo(dir).isDir());
-    QVERIFY(entries(dir).isEmpty());
-    QVERIFY(entries(m_exeDir).isEmpty());
+    QVERIFY(folderEntries(dir).isEmpty());
+    QVERIFY(folderEntries(m_exeDir).isEmpty());
     QCOMPARE(QFileInfo(dir).permissions() & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -190,7 +179,7 @@ void TestSettingsFolder::homeWhenNoXdgConfigHome()
 {
     const QString home = tmp(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(home));
-    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "[A]\r\n");
+    writeFile(m_exeDir + QStringLiteral("timer.ini"), "[A]\r\n");
     const QString dir = prepareSettingsFolder({QStringLiteral("relative/ignored"), home + u'/', m_exeDir});
     QCOMPARE(dir, home + QStringLiteral("/.config/Odliczak/"));
     QCOMPARE(readBytes(dir + QStringLiteral("timer.ini")), QByteArray("[A]\r\n"));
@@ -218,14 +207,14 @@ void TestSettingsFolder::noConfigurationFolder()
     QFETCH(QString, configHome);
     QFETCH(QString, home);
     QFETCH(QString, exeDir);
-    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "t");
-    writeBytes(m_exeDir + QStringLiteral("tekst.ini"), "x");
-    const QStringList before = entries(m_dir->path());
+    writeFile(m_exeDir + QStringLiteral("timer.ini"), "t");
+    writeFile(m_exeDir + QStringLiteral("tekst.ini"), "x");
+    const QStringList before = folderEntries(m_dir->path());
     const QString dir = prepareSettingsFolder({configHome, home, tmp(exeDir)});
     QCOMPARE(dir, m_exeDir);
     QVERIFY(dir.endsWith(u'/'));
-    QCOMPARE(entries(m_dir->path()), before); // nothing created
-    QCOMPARE(entries(m_exeDir), QStringList({QStringLiteral("tekst.ini"), QStringLiteral("timer.ini")}));
+    QCOMPARE(folderEntries(m_dir->path()), before); // nothing created
+    QCOMPARE(folderEntries(m_exeDir), QStringList({QStringLiteral("tekst.ini"), QStringLiteral("timer.ini")}));
     QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("t"));
 }
 
@@ -255,10 +244,10 @@ void TestSettingsFolder::moves()
     const QString settings = m_config + QStringLiteral("/Odliczak/");
     QVERIFY(QDir().mkpath(settings));
     for (const QString& name : legacy)
-        writeBytes(m_exeDir + name, "legacy " + name.toUtf8());
+        writeFile(m_exeDir + name, "legacy " + name.toUtf8());
     for (const QString& name : present)
-        writeBytes(settings + name, "present " + name.toUtf8());
-    writeBytes(m_exeDir + QStringLiteral("other.ini"), "other");
+        writeFile(settings + name, "present " + name.toUtf8());
+    writeFile(m_exeDir + QStringLiteral("other.ini"), "other");
 
     // Twice: a later start changes nothing more.
     for (int start = 0; start < 2; ++start) {
@@ -266,7 +255,7 @@ void TestSettingsFolder::moves()
         QStringList expectedBeside = leftBeside;
         expectedBeside.append(QStringLiteral("other.ini"));
         expectedBeside.sort();
-        QCOMPARE(entries(m_exeDir), expectedBeside);
+        QCOMPARE(folderEntries(m_exeDir), expectedBeside);
         for (const QString& name : legacy) {
             if (present.contains(name)) {
                 QCOMPARE(readBytes(settings + name), "present " + name.toUtf8());
@@ -283,8 +272,8 @@ void TestSettingsFolder::timerIniMovedFirst()
 {
     const QString settings = m_config + QStringLiteral("/Odliczak/");
     QVERIFY(QDir().mkpath(settings));
-    writeBytes(m_exeDir + QStringLiteral("tekst.ini"), "x");
-    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "t");
+    writeFile(m_exeDir + QStringLiteral("tekst.ini"), "x");
+    writeFile(m_exeDir + QStringLiteral("timer.ini"), "t");
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(fd >= 0);
     QVERIFY(inotify_add_watch(fd, QFile::encodeName(settings).constData(), IN_MOVED_TO | IN_CREATE) >= 0);
@@ -307,8 +296,8 @@ void TestSettingsFolder::existingFileNeverReplaced()
 {
     const QString settings = m_config + QStringLiteral("/Odliczak/");
     QVERIFY(QDir().mkpath(settings));
-    writeBytes(settings + QStringLiteral("timer.ini"), "in use");
-    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "old");
+    writeFile(settings + QStringLiteral("timer.ini"), "in use");
+    writeFile(m_exeDir + QStringLiteral("timer.ini"), "old");
     for (int start = 0; start < 3; ++start) {
         prepareSettingsFolder({m_config, QString(), m_exeDir});
         QCOMPARE(readBytes(settings + QStringLiteral("timer.ini")), QByteArray("in use"));
@@ -319,12 +308,12 @@ void TestSettingsFolder::existingFileNeverReplaced()
 void TestSettingsFolder::folderNamedLikeLegacyFileNotMoved()
 {
     QVERIFY(QDir(m_exeDir).mkdir(QStringLiteral("timer.ini")));
-    writeBytes(m_exeDir + QStringLiteral("timer.ini/inside"), "i");
-    writeBytes(m_exeDir + QStringLiteral("tekst.ini"), "x");
+    writeFile(m_exeDir + QStringLiteral("timer.ini/inside"), "i");
+    writeFile(m_exeDir + QStringLiteral("tekst.ini"), "x");
     const QString settings = prepareSettingsFolder({m_config, QString(), m_exeDir});
     QVERIFY(QFileInfo(m_exeDir + QStringLiteral("timer.ini")).isDir());
     QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini/inside")), QByteArray("i"));
-    QCOMPARE(entries(settings), QStringList {QStringLiteral("tekst.ini")});
+    QCOMPARE(folderEntries(settings), QStringList {QStringLiteral("tekst.ini")});
 }
 
 void TestSettingsFolder::existingSettingsFolderKept()
@@ -333,9 +322,9 @@ void TestSettingsFolder::existingSettingsFolderKept()
     QVERIFY(QDir().mkpath(settings));
     QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
-    writeBytes(settings + QStringLiteral("keep.txt"), "k");
+    writeFile(settings + QStringLiteral("keep.txt"), "k");
     QCOMPARE(prepareSettingsFolder({m_config, QString(), m_exeDir}), settings);
-    QCOMPARE(entries(settings), QStringList {QStringLiteral("keep.txt")});
+    QCOMPARE(folderEntries(settings), QStringList {QStringLiteral("keep.txt")});
     QVERIFY(QFileInfo(settings).permissions() & QFileDevice::ReadGroup); // not created anew
 }
 
@@ -343,8 +332,8 @@ void TestSettingsFolder::folderCannotBeCreated()
 {
     // A file stands where the configuration folder should be: the settings folder cannot be made.
     const QString config = tmp(QStringLiteral("blocked"));
-    writeBytes(config, "not a folder");
-    writeBytes(m_exeDir + QStringLiteral("timer.ini"), "t");
+    writeFile(config, "not a folder");
+    writeFile(m_exeDir + QStringLiteral("timer.ini"), "t");
     const QString dir = prepareSettingsFolder({config, QString(), m_exeDir});
     QCOMPARE(dir, config + QStringLiteral("/Odliczak/")); // still named
     QVERIFY(!QFileInfo(dir).isDir());
@@ -357,13 +346,13 @@ void TestSettingsFolder::acrossFileSystems()
     if (!other)
         QSKIP("no second file system at /dev/shm");
     const QString exeDir = other->path() + u'/';
-    writeBytes(exeDir + QStringLiteral("timer.ini"), "timer across");
+    writeFile(exeDir + QStringLiteral("timer.ini"), "timer across");
     QVERIFY(
         QFile::setPermissions(exeDir + QStringLiteral("timer.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    writeBytes(exeDir + QStringLiteral("tekst.ini"), "tekst across");
+    writeFile(exeDir + QStringLiteral("tekst.ini"), "tekst across");
     const QString settings = m_config + QStringLiteral("/Odliczak/");
     QVERIFY(QDir().mkpath(settings));
-    writeBytes(settings + QStringLiteral("tekst.ini"), "present");
+    writeFile(settings + QStringLiteral("tekst.ini"), "present");
 
     QCOMPARE(prepareSettingsFolder({m_config, QString(), exeDir}), settings);
     QCOMPARE(readBytes(settings + QStringLiteral("timer.ini")), QByteArray("timer across"));
@@ -386,7 +375,7 @@ void TestSettingsFolder::crashedCopyRedoneAtNextStart()
     QByteArray content;
     for (int i = 0; content.size() < 256 * 1024; ++i)
         content += "klucz" + QByteArray::number(i) + "=wartosc " + QByteArray::number(i) + "\r\n";
-    writeBytes(exeDir + QStringLiteral("timer.ini"), content);
+    writeFile(exeDir + QStringLiteral("timer.ini"), content);
     const QString settings = m_config + QStringLiteral("/Odliczak/");
 
     const pid_t child = ::fork();
@@ -412,7 +401,7 @@ void TestSettingsFolder::crashedCopyRedoneAtNextStart()
     QCOMPARE(prepareSettingsFolder({m_config, QString(), exeDir}), settings);
     QVERIFY(readBytes(settings + QStringLiteral("timer.ini")) == content);
     QVERIFY(!QFileInfo::exists(exeDir + QStringLiteral("timer.ini")));
-    QCOMPARE(entries(settings), QStringList {QStringLiteral("timer.ini")});
+    QCOMPARE(folderEntries(settings), QStringList {QStringLiteral("timer.ini")});
 }
 
 void TestSettingsFolder::symbolicLinkMoved_data()
@@ -442,7 +431,7 @@ void TestSettingsFolder::symbolicLinkMoved()
     QVERIFY(QDir(base).mkpath(QStringLiteral("real/bin")));
     QVERIFY(QDir(base).mkpath(QStringLiteral("real/shared")));
     const QString shared = base + QStringLiteral("/real/shared/timer.ini");
-    writeBytes(shared, "[Shared]\r\n");
+    writeFile(shared, "[Shared]\r\n");
     const QString link = base + QStringLiteral("/real/bin/timer.ini");
     const QByteArray linkTarget = absolute ? QFile::encodeName(shared) : QByteArray("../shared/timer.ini");
     QCOMPARE(::symlink(linkTarget.constData(), QFile::encodeName(link).constData()), 0);
@@ -462,8 +451,8 @@ void TestSettingsFolder::symbolicLinkMoved()
 
 void TestSettingsFolder::moveNeverReplaces()
 {
-    writeBytes(tmp(QStringLiteral("a")), "a");
-    writeBytes(tmp(QStringLiteral("b")), "b");
+    writeFile(tmp(QStringLiteral("a")), "a");
+    writeFile(tmp(QStringLiteral("b")), "b");
     QVERIFY(!moveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("b"))));
     QCOMPARE(readBytes(tmp(QStringLiteral("b"))), QByteArray("b"));
     QCOMPARE(readBytes(tmp(QStringLiteral("a"))), QByteArray("a"));

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "settings/IniStore.h"
 #include "settings/TimerSettings.h"
 
@@ -9,19 +10,6 @@
 Q_DECLARE_METATYPE(NotificationChoices)
 
 namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 NotificationChoices everythingChosen()
 {
     NotificationChoices c;

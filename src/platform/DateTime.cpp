@@ -24,7 +24,15 @@ DateTimeValue fromQDateTime(const QDateTime& dt)
     return fromDate(local.date()) + fromTime(local.time());
 }
 
-QDateTime toQDateTime(DateTimeValue v)
+namespace {
+struct CalendarMoment {
+    QDate date;
+    QTime time;
+};
+
+// The date and the time of day apart, with no QDateTime: making one in local time looks up the time zone,
+// which showing the clock every second has no need of.
+CalendarMoment toCalendarMoment(DateTimeValue v)
 {
     const auto days = static_cast<qint64>(datePart(v));
     auto ms = static_cast<int>(std::llround(timePart(v) * MsPerDay));
@@ -33,7 +41,14 @@ QDateTime toQDateTime(DateTimeValue v)
         ms = 0;
         date = date.addDays(1);
     }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms));
+    return {date, QTime::fromMSecsSinceStartOfDay(ms)};
+}
+} // namespace
+
+QDateTime toQDateTime(DateTimeValue v)
+{
+    const CalendarMoment moment = toCalendarMoment(v);
+    return QDateTime(moment.date, moment.time);
 }
 
 bool sameMoment(DateTimeValue a, DateTimeValue b) { return std::fabs(a - b) < 1.0 / MsPerDay; }
@@ -45,8 +60,8 @@ QString longTimeFormat()
     return format.trimmed();
 }
 
-QString timeToStr(DateTimeValue v) { return QLocale().toString(toQDateTime(v).time(), longTimeFormat()); }
+QString timeToStr(DateTimeValue v) { return QLocale().toString(toCalendarMoment(v).time, longTimeFormat()); }
 
-QString dateToStr(DateTimeValue v) { return QLocale().toString(toQDateTime(v).date(), QLocale::ShortFormat); }
+QString dateToStr(DateTimeValue v) { return QLocale().toString(toCalendarMoment(v).date, QLocale::ShortFormat); }
 
 } // namespace DateTimeUtil

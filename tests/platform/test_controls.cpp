@@ -175,6 +175,14 @@ void TestControls::dateTimeConversions()
     QVERIFY(sameMoment(timePart(v), 0.75 + 0.5 / 86400.0));
     QVERIFY(sameMoment(v, v + 0.9 / MsPerDay));
     QVERIFY(!sameMoment(v, v + 1.0 / MsPerDay));
+
+    // The clock's texts, in the US English locale the test sets; the last millisecond rounds to the next day.
+    QCOMPARE(timeToStr(v), QStringLiteral("6:00:00 PM"));
+    QCOMPARE(dateToStr(v), QStringLiteral("12/16/26"));
+    const DateTimeValue lastMoment = fromDate(QDate(2026, 12, 31)) + 0.9999999999;
+    QCOMPARE(timeToStr(lastMoment), QStringLiteral("12:00:00 AM"));
+    QCOMPARE(dateToStr(lastMoment), QStringLiteral("1/1/27"));
+    QCOMPARE(toQDateTime(lastMoment), QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
 }
 
 void TestControls::pickerSetDateKeepsTime()

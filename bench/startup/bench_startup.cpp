@@ -1,6 +1,7 @@
 // The program against a Qt window with one label (the least a program that shows text does), side by side
 // in one run: start-up (exec to the first mapped window), resident and private dirty memory, and CPU time
-// and wake-ups while idle and, for the program, while counting. A tray host runs, so that the program's
+// and wake-ups while idle and, for the program, while counting. The same label rewritten with the time every
+// second gives the floor of idle CPU for a program whose clock shows seconds. A tray host runs, so that the program's
 // tray icon and its tooltip updates count. Starts its own X server when there is none.
 //   bench_startup [starts, default 7] [seconds of each CPU measurement, default 60]
 #include "ProgramUnderX.h"
@@ -21,11 +22,10 @@ struct Activity {
 
 Activity measure(pid_t pid, int seconds)
 {
-    const double cpu0 = cpuSeconds(pid);
-    const std::map<pid_t, long> switches0 = contextSwitches(pid);
+    const std::map<pid_t, ThreadActivity> before = threadActivity(pid);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    return {(cpuSeconds(pid) - cpu0) * 1000.0 * 60.0 / seconds,
-            double(wakeUpsBetween(switches0, contextSwitches(pid))) / seconds};
+    const ThreadActivity done = activityBetween(before, threadActivity(pid));
+    return {double(done.cpuNanoseconds) / 1e6 * 60.0 / seconds, double(done.switches) / seconds};
 }
 
 void settle() { std::this_thread::sleep_for(std::chrono::seconds(2)); }
@@ -58,7 +58,8 @@ int main(int argc, char* argv[])
             stop(started.pid);
         }
     }
-    for (Subject* s : {&program, &label}) {
+    Subject clockLabel {"Qt label showing the time", {LABEL_WINDOW_PATH, "--clock"}, {}, {}, {}, {}};
+    for (Subject* s : {&program, &label, &clockLabel}) {
         const Started started = startAndWaitForWindow(x, s->command);
         settle();
         s->idle = measure(started.pid, seconds);
@@ -80,12 +81,16 @@ int main(int argc, char* argv[])
     for (const Subject* s : {&program, &label})
         std::printf("  %-26s %12.1f %10.1f %12.1f %12.1f %12.2f\n", s->name, median(s->start), median(s->rss) / 1024,
                     median(s->dirty) / 1024, s->idle.cpuMsPerMinute, s->idle.wakeUpsPerSecond);
+    std::printf("  %-26s %12s %10s %12s %12.1f %12.2f\n", clockLabel.name, "", "", "", clockLabel.idle.cpuMsPerMinute,
+                clockLabel.idle.wakeUpsPerSecond);
     std::printf("  %-26s %12s %10s %12s %12.1f %12.2f\n", "odliczak, counting", "", "", "",
                 whileCounting.cpuMsPerMinute, whileCounting.wakeUpsPerSecond);
     std::printf("odliczak / label window: start-up %.2f (target <= 1.15), RSS %.2f (target <= 1.15), private dirty "
                 "%.2f\n",
                 median(program.start) / median(label.start), median(program.rss) / median(label.rss),
                 median(program.dirty) / median(label.dirty));
+    std::printf("odliczak idle / label showing the time: CPU %.2f\n",
+                clockLabel.idle.cpuMsPerMinute > 0 ? program.idle.cpuMsPerMinute / clockLabel.idle.cpuMsPerMinute : 0);
     std::printf("targets: CPU <= 30 ms/min idle, <= 60 ms/min counting; wake-ups <= 1.2/s idle, <= 3/s counting\n");
     return 0;
 }

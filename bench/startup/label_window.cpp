@@ -1,15 +1,32 @@
 // The baseline of the start-up benchmark: one window of the main window's size showing one label, which
 // costs every program with text the loading of the font database.
+//   label_window           the label stays as it is: the floor of start-up and memory
+//   label_window --clock   the label shows the time of day, rewritten every second: the floor of a program
+//                          whose clock shows seconds, for CPU time and wake-ups while idle
 #include <QApplication>
 #include <QLabel>
+#include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char* argv[])
 {
+    const bool clock = argc > 1 && qstrcmp(argv[1], "--clock") == 0;
+    if (clock)
+        qputenv("QT_XCB_NO_MITSHM", "1"); // as the program does, so that both repaint the same way
     QApplication app(argc, argv);
     QWidget window;
     window.setFixedSize(496, 363);
-    (new QLabel(QStringLiteral("Odliczak"), &window))->move(10, 10);
+    auto* label = new QLabel(QStringLiteral("Odliczak"), &window);
+    label->move(10, 10);
+    QTimer tick;
+    if (clock) {
+        label->setMinimumWidth(100);
+        QObject::connect(&tick, &QTimer::timeout, label,
+                         [label] { label->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.start(1000);
+    }
     window.show();
     return QApplication::exec();
 }

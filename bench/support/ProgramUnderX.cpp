@@ -119,50 +119,36 @@ long procField(pid_t pid, const std::string& file, const std::string& field)
     return -1;
 }
 
-double cpuSeconds(pid_t pid)
+std::map<pid_t, ThreadActivity> threadActivity(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string content((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = content.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::vector<std::string> fields;
-    size_t pos = close + 2;
-    while (pos < content.size()) {
-        const auto next = content.find(' ', pos);
-        fields.push_back(content.substr(pos, next - pos));
-        if (next == std::string::npos)
-            break;
-        pos = next + 1;
-    }
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the command name.
-    return (std::stod(fields.at(11)) + std::stod(fields.at(12))) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-std::map<pid_t, long> contextSwitches(pid_t pid)
-{
-    std::map<pid_t, long> switches;
-    if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+    std::map<pid_t, ThreadActivity> threads;
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
             if (entry->d_name[0] == '.')
                 continue;
-            const std::string status = std::string("task/") + entry->d_name + "/status";
-            const long voluntary = procField(pid, status, "voluntary_ctxt_switches:");
-            const long forced = procField(pid, status, "nonvoluntary_ctxt_switches:");
-            if (voluntary >= 0 && forced >= 0)
-                switches[static_cast<pid_t>(std::atol(entry->d_name))] = voluntary + forced;
+            const std::string task = std::string("task/") + entry->d_name + "/";
+            const long voluntary = procField(pid, task + "status", "voluntary_ctxt_switches:");
+            const long forced = procField(pid, task + "status", "nonvoluntary_ctxt_switches:");
+            long long cpuNanoseconds = -1; // the first field of schedstat: time on a CPU
+            std::ifstream(folder + "/" + entry->d_name + "/schedstat") >> cpuNanoseconds;
+            if (voluntary >= 0 && forced >= 0 && cpuNanoseconds >= 0)
+                threads[static_cast<pid_t>(std::atol(entry->d_name))] = {voluntary + forced, cpuNanoseconds};
         }
         closedir(dir);
     }
-    return switches;
+    return threads;
 }
 
-long wakeUpsBetween(const std::map<pid_t, long>& before, const std::map<pid_t, long>& after)
+ThreadActivity activityBetween(const std::map<pid_t, ThreadActivity>& before,
+                               const std::map<pid_t, ThreadActivity>& after)
 {
-    long total = 0;
-    for (const auto& [thread, count] : after) {
+    ThreadActivity total;
+    for (const auto& [thread, now] : after) {
         const auto earlier = before.find(thread);
-        total += count - (earlier == before.end() ? 0 : earlier->second);
+        const ThreadActivity then = earlier == before.end() ? ThreadActivity {} : earlier->second;
+        total.switches += now.switches - then.switches;
+        total.cpuNanoseconds += now.cpuNanoseconds - then.cpuNanoseconds;
     }
     return total;
 }

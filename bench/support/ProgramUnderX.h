@@ -43,13 +43,18 @@ Started startAndWaitForWindow(const XSession& x, const std::vector<std::string>&
 
 // A field of /proc/<pid>/<file> such as "VmRSS:" in KiB (or a count); -1 when missing.
 long procField(pid_t pid, const std::string& file, const std::string& field);
-// User and system CPU time of all the process's threads, in seconds.
-double cpuSeconds(pid_t pid);
-// The context switches of each of the process's threads, by thread id: their wake-ups so far.
-std::map<pid_t, long> contextSwitches(pid_t pid);
-// The wake-ups between two readings. A thread that ended in between is left out: its count is gone,
-// and subtracting totals would make the figure too small.
-long wakeUpsBetween(const std::map<pid_t, long>& before, const std::map<pid_t, long>& after);
+// What each thread of a process has done so far: its context switches (its wake-ups) and its time on a CPU.
+struct ThreadActivity {
+    long switches = 0;
+    long long cpuNanoseconds = 0;
+};
+// By thread id. The CPU time is the scheduler's own, to the nanosecond; /proc/<pid>/stat counts in 10 ms
+// ticks, too coarse for a program that runs a millisecond a second.
+std::map<pid_t, ThreadActivity> threadActivity(pid_t pid);
+// The activity between two readings. A thread that ended in between is left out: its counts are gone,
+// and subtracting totals would make the figures too small.
+ThreadActivity activityBetween(const std::map<pid_t, ThreadActivity>& before,
+                               const std::map<pid_t, ThreadActivity>& after);
 
 // Runs a shell command (xdotool); reports a failure.
 void shell(const std::string& command);

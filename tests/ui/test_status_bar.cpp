@@ -139,6 +139,21 @@ void StatusBarTest::drawsPanel()
     }
     QVERIFY(inkColumns(image, 100, 496).isEmpty());
 
+    // Pixel for pixel what drawing the string at the centred place gives, as the panels were always drawn.
+    QImage expected(image.size(), image.format());
+    expected.fill(Fill);
+    {
+        QPainter painter(&expected);
+        const QRect panel = m_bar->panelRect(0);
+        const QFontMetrics metrics(m_bar->font());
+        const QPoint at = statusTextPosition(panel, metrics.horizontalAdvance(text));
+        painter.setFont(m_bar->font());
+        painter.setClipRect(panel);
+        painter.setPen(Qt::white);
+        painter.drawText(at.x(), at.y() + metrics.ascent(), text);
+    }
+    QCOMPARE(image, expected);
+
     const QList<int> ink = inkColumns(image, 0, 100);
     const int textWidth = QFontMetrics(m_bar->font()).horizontalAdvance(text);
     if (text.isEmpty()) {

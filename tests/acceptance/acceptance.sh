@@ -297,6 +297,10 @@ scenario_target() {
   to_midnight=$(($(date -d 'tomorrow 00:00' +%s) - $(date +%s)))
   ((to_midnight < 20)) && sleep $((to_midnight + 1))
   start_program || return
+  # A window that has only just come up may still be taking the focus; a double click then can reach it
+  # as two single clicks, which select nothing.
+  until_within 5 focus_in "$WIN"
+  sleep 0.5
   local target x y
   target=$(($(date +%s) + 6))
   # A double click selects the hours; each section, once typed in full, hands over to the next.

@@ -166,7 +166,7 @@ void TestPowerAction::requestReachesTheLoginManager()
     r.check->setChecked(true);
     r.radio(radio)->setChecked(true);
     r.perform();
-    QCOMPARE(m_logind.calls(), QStringList {call});
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {call}, WaitMs);
     QVERIFY(r.dialogs.shown.isEmpty());
 }
 
@@ -185,7 +185,7 @@ void TestPowerAction::refusalIsWrittenToStandardErrorOnly()
     r.check->setChecked(true);
     r.shutdown->setChecked(true);
     r.perform();
-    QCOMPARE(m_logind.calls(), QStringList {"PowerOff false /org/freedesktop/login1"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {"PowerOff false /org/freedesktop/login1"}, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(
         warned("PowerOff was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"), WaitMs);
     QVERIFY(r.dialogs.shown.isEmpty());
@@ -236,7 +236,6 @@ void TestPowerAction::requestReachesTheBusWhenTheProgramEndsAtOnce()
         QCOMPARE(written, QString());
     else
         QVERIFY2(written.contains(standardError), qPrintable(written));
-    // The other program's request may reach the fake after a later question of this one: ask until it did.
     if (!calls.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), calls, WaitMs);
     QCOMPARE(m_logind.calls(), calls);

@@ -30,7 +30,8 @@ public:
     // Starts it and waits until it owns its name; false when it did not come up.
     bool start(bool refuse = false);
     void stop();
-    // The calls it received, asked of it over the system bus after every request this process sent before.
+    // The calls it has received so far, asked of it over the system bus. A request sent without waiting for
+    // its reply may not be among them yet (seen once under the sanitizers): ask until it is.
     QStringList calls() const;
 
 private:

@@ -9,7 +9,6 @@
 #include "settings/IniStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,12 +27,6 @@ enum class Place {
 
 // Stands for the program's own entry in the table's entry columns.
 const QByteArray OwnEntry = "<the program's own entry>";
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray entryWithExec(const QByteArray& exec)
 {
@@ -307,7 +300,7 @@ void TestProgramSettingsDialog::cases()
         break;
     }
     m_saving = savingBefore;
-    const QByteArray entryBefore = readBytes(entryPath);
+    const QByteArray entryBefore = readFile(entryPath);
 
     const auto d = open();
     QCOMPARE(switches(*d), loaded);
@@ -342,9 +335,9 @@ void TestProgramSettingsDialog::cases()
     QCOMPARE(m_saving, savingAfter);
     if (entryAfter == OwnEntry)
         entryAfter = DesktopEntryText::applicationFile(QStringLiteral("Odliczak"), Program, QStringLiteral("odliczak"));
-    QCOMPARE(readBytes(entryPath), entryAfter);
+    QCOMPARE(readFile(entryPath), entryAfter);
     if (press != QLatin1String("OK"))
-        QCOMPARE(readBytes(entryPath), entryBefore);
+        QCOMPARE(readFile(entryPath), entryBefore);
 }
 
 // "OK" with the remember switch on while the section does not exist sets the flag only: opening the

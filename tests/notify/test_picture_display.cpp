@@ -1,5 +1,6 @@
 #include "JpegFiles.h"
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "notify/PictureDisplay.h"
 #include "notify/PictureFormat.h"
 #include "notify/PictureImage.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -67,10 +67,7 @@ private:
     QString jpeg(QSize size, const QString& name = "picture.jpg")
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(encodeJpeg(redBlueImage(size)));
+        writeFile(path, encodeJpeg(redBlueImage(size)));
         return path;
     }
 
@@ -201,11 +198,8 @@ void TestPictureDisplay::errorsReachTheCaller()
     MainWindowFixture f(Start);
     Controls c(f);
     const QString path = m_dir.filePath(name);
-    if (name != "gone.jpg") {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a picture");
-    }
+    if (name != "gone.jpg")
+        writeFile(path, "not a picture");
     c.check->setChecked(true);
     f.dialogs.setNextFile(path);
     QTest::mouseClick(c.choose, Qt::LeftButton);

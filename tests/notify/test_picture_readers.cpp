@@ -1,4 +1,5 @@
 #include "JpegFiles.h"
+#include "TestFiles.h"
 #include "notify/JpegReader.h"
 #include "notify/PictureReader.h"
 #include "platform/Errors.h"
@@ -60,9 +61,7 @@ private:
     QString write(const QString& name, const QByteArray& content)
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
+        writeFile(path, content);
         return path;
     }
 

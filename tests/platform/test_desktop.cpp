@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/Desktop.h"
 
 #include <QDesktopServices>
@@ -109,10 +110,7 @@ void TestDesktop::otherFilesOpenWithTheDefaultProgram()
 {
     QFETCH(QString, name);
     const QString path = m_dir.filePath(name);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\ntouch pwned\n"); // a script, but not executable
-    file.close();
+    writeFile(path, "#!/bin/sh\ntouch pwned\n"); // a script, but not executable
     QVERIFY(m_desktop.startFile(path));
     QCOMPARE(m_opened.urls, QList<QUrl> {QUrl::fromLocalFile(path)});
     QCOMPARE(m_opened.urls.first().toLocalFile(), path);

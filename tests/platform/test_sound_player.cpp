@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/Errors.h"
 #include "platform/SoundPlayer.h"
 
@@ -108,9 +109,7 @@ void TestSoundPlayer::init()
 QString TestSoundPlayer::write(const QString& name, const QByteArray& content)
 {
     const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
+    writeFile(path, content);
     return path;
 }
 

@@ -76,12 +76,6 @@ std::optional<QStringList> launcherArguments(const QString& value)
     return words;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QByteArray entryWithExec(const QByteArray& exec)
 {
     return "[Desktop Entry]\nType=Application\nName=Odliczak\nExec=" + exec + "\n";
@@ -178,7 +172,7 @@ void TestAutostartEntry::execQuoting()
     entry.write(path);
     QVERIFY(entry.exists());
     QVERIFY(entry.startsProgram(path));
-    QVERIFY(readBytes(m_file).contains("\nExec=" + exec.toUtf8() + '\n'));
+    QVERIFY(readFile(m_file).contains("\nExec=" + exec.toUtf8() + '\n'));
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
@@ -215,8 +209,8 @@ void TestAutostartEntry::launcherStartsTheProgram()
     launcher.start(gio, {QStringLiteral("launch"), m_file});
     QVERIFY(launcher.waitForFinished(30000));
     QVERIFY2(launcher.exitCode() == 0, launcher.readAll().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) && !readBytes(marker).isEmpty(), 30000);
-    QCOMPARE(QString::fromUtf8(readBytes(marker)), program);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) && !readFile(marker).isEmpty(), 30000);
+    QCOMPARE(QString::fromUtf8(readFile(marker)), program);
 }
 
 void TestAutostartEntry::userFolder_data()
@@ -379,7 +373,7 @@ void TestAutostartEntry::writeReplacesTheEntryWhole()
     entry.write(Program);
     const QByteArray expected = "[Desktop Entry]\nType=Application\nName=Odliczak\nExec=/opt/Odliczak/odliczak\n"
                                 "Icon=odliczak\nTerminal=false\n";
-    QCOMPARE(readBytes(m_file), expected);
+    QCOMPARE(readFile(m_file), expected);
     QCOMPARE(folderEntries(m_folder), QStringList {QStringLiteral("Odliczak.desktop")});
     QVERIFY(QFileInfo(m_file).isFile());
 }
@@ -405,7 +399,7 @@ void TestAutostartEntry::writeNeverFollowsALink()
     writeFile(victim, "keep me\n");
     QVERIFY(QFile::link(victim, m_file));
     AutostartEntry(m_folder).write(Program);
-    QCOMPARE(readBytes(victim), QByteArray("keep me\n"));
+    QCOMPARE(readFile(victim), QByteArray("keep me\n"));
     QVERIFY(!QFileInfo(m_file).isSymLink());
     QVERIFY(AutostartEntry(m_folder).startsProgram(Program));
 }

@@ -30,14 +30,6 @@ namespace {
 // Bytes of a literal, NUL bytes included.
 template <size_t N> QByteArray raw(const char (&s)[N]) { return QByteArray(s, qsizetype(N - 1)); }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
 // "Zażółć gęślą jaźń" in Windows-1250.
 const QByteArray PolishCp1250("Za\xBF\xF3\xB3\xE6 g\xEA\x9C\x6C\xB9 ja\x9F\xF1");
 const QString PolishText = QStringLiteral("Zażółć gęślą jaźń");
@@ -278,7 +270,7 @@ void TestIniFile::writeEncodings()
     ini.WriteInteger(QStringLiteral("S"), QStringLiteral("zero"), 0);
     ini.WriteBool(QStringLiteral("S"), QStringLiteral("yes"), true);
     ini.WriteBool(QStringLiteral("S"), QStringLiteral("no"), false);
-    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nneg=-5\r\nmin=-2147483648\r\nzero=0\r\nyes=1\r\nno=0\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[S]\r\nneg=-5\r\nmin=-2147483648\r\nzero=0\r\nyes=1\r\nno=0\r\n"));
     QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("min"), 0), INT_MIN);
     QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("yes"), false), true);
     QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("no"), true), false);
@@ -331,7 +323,7 @@ void TestIniFile::quotesKept()
     IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), value);
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
-    QCOMPARE(readBytes(path()), "[S]\r\nk=" + value.toUtf8() + "\r\n");
+    QCOMPARE(readFile(path()), "[S]\r\nk=" + value.toUtf8() + "\r\n");
 }
 
 void TestIniFile::blanksTrimmed_data()
@@ -360,7 +352,7 @@ void TestIniFile::emptyValueIsNotDefault()
 {
     IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString());
-    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[S]\r\nk=\r\n"));
     const QString v = ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def"));
     QVERIFY(v.isEmpty());
 }
@@ -415,7 +407,7 @@ void TestIniFile::namesIgnoreCase()
     QVERIFY(ini.SectionExists(section));
     ini.WriteString(section, key, QStringLiteral("w"));
     QCOMPARE(ini.ReadString(section, key, QStringLiteral("def")), QStringLiteral("w"));
-    QCOMPARE(readBytes(path()).size(), file.size()); // replaced in place, no second key or section
+    QCOMPARE(readFile(path()).size(), file.size()); // replaced in place, no second key or section
 }
 
 void TestIniFile::firstOccurrenceWins()
@@ -427,7 +419,7 @@ void TestIniFile::firstOccurrenceWins()
     QCOMPARE(ini.ReadSection(QStringLiteral("A")), QStringList({QStringLiteral("k"), QStringLiteral("j")}));
     ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("x"));
     ini.WriteString(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("n"));
-    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=x\r\nk=2\r\nnew=n\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=x\r\nk=2\r\nnew=n\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n"));
 }
 
 void TestIniFile::nulCutsValue()
@@ -501,7 +493,7 @@ void TestIniFile::eraseMissingSection()
     ini.EraseSection(QStringLiteral("C"));
     struct stat after;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
-    QCOMPARE(readBytes(path()), file);
+    QCOMPARE(readFile(path()), file);
     QCOMPARE(after.st_ino, before.st_ino); // not even rewritten
 
     IniStore missingFile(path(QStringLiteral("none.ini")));
@@ -516,12 +508,12 @@ void TestIniFile::eraseSection()
     writeFile(path(), "top\r\n[A]\r\nk=1\r\n; about A\r\n\r\n[B]\nj=2\n[a]\r\nm=3\r\n[C]\rc=1\r");
     IniStore ini(path());
     ini.EraseSection(QStringLiteral("A"));
-    QCOMPARE(readBytes(path()), QByteArray("top\r\n[B]\nj=2\n[C]\rc=1\r"));
+    QCOMPARE(readFile(path()), QByteArray("top\r\n[B]\nj=2\n[C]\rc=1\r"));
     QVERIFY(!ini.SectionExists(QStringLiteral("A")));
     ini.EraseSection(QStringLiteral("C"));
-    QCOMPARE(readBytes(path()), QByteArray("top\r\n[B]\nj=2\n"));
+    QCOMPARE(readFile(path()), QByteArray("top\r\n[B]\nj=2\n"));
     ini.EraseSection(QStringLiteral("B"));
-    QCOMPARE(readBytes(path()), QByteArray("top\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("top\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,7 +527,7 @@ void TestIniFile::writeCreatesFile()
         QVERIFY(!QFileInfo::exists(path())); // creating the store touches nothing
         ini.WriteString(QStringLiteral("Sekcja"), QStringLiteral("Klucz"), QStringLiteral("wartość"));
     }
-    QCOMPARE(readBytes(path()), QByteArray("[Sekcja]\r\nKlucz=warto\xC5\x9B\xC4\x87\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[Sekcja]\r\nKlucz=warto\xC5\x9B\xC4\x87\r\n"));
 }
 
 void TestIniFile::writeReplacesInPlace()
@@ -543,9 +535,9 @@ void TestIniFile::writeReplacesInPlace()
     writeFile(path(), "[A]\nk = old \nj=1\n[B]\r\nk=2\r\n");
     IniStore ini(path());
     ini.WriteString(QStringLiteral("a"), QStringLiteral("K"), QStringLiteral("new"));
-    QCOMPARE(readBytes(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=2\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=2\r\n"));
     ini.WriteString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3"));
-    QCOMPARE(readBytes(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=3\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=3\r\n"));
 }
 
 void TestIniFile::writeAddsKeyAtEndOfSection()
@@ -553,17 +545,17 @@ void TestIniFile::writeAddsKeyAtEndOfSection()
     writeFile(path(), "[A]\r\nk=1\r\n; comment\r\n\r\n[B]\r\nj=2");
     IniStore ini(path());
     ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("x"));
-    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2"));
+    QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2"));
     ini.WriteString(QStringLiteral("B"), QStringLiteral("m"), QStringLiteral("y"));
-    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2\r\nm=y\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2\r\nm=y\r\n"));
 
     writeFile(path(), "[A]\r\n\r\n[B]\r\n");
     ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
-    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\n"));
 
     writeFile(path(), "[A]");
     ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
-    QCOMPARE(readBytes(path()), QByteArray("[A]\r\nk=1\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=1\r\n"));
 }
 
 void TestIniFile::writeAddsSectionAtEnd_data()
@@ -586,7 +578,7 @@ void TestIniFile::writeAddsSectionAtEnd()
     writeFile(path(), before);
     IniStore ini(path());
     ini.WriteString(QStringLiteral("N"), QStringLiteral("k"), QStringLiteral("v"));
-    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(readFile(path()), after);
 }
 
 void TestIniFile::writeKeepsOtherLines_data()
@@ -624,7 +616,7 @@ void TestIniFile::writeKeepsOtherLines()
     writeFile(path(), before);
     IniStore ini(path());
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
-    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(readFile(path()), after);
 }
 
 void TestIniFile::writeValueIsOneLine()
@@ -633,7 +625,7 @@ void TestIniFile::writeValueIsOneLine()
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("first\r\nsecond"));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("a\nb"));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
-    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=first\r\nj=a\r\nn=a\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[S]\r\nk=first\r\nj=a\r\nn=a\r\n"));
 }
 
 void TestIniFile::writeRejectsUnreadableNames_data()
@@ -695,7 +687,7 @@ void TestIniFile::writeThroughSymlink()
     IniStore ini(path(QStringLiteral("link.ini")));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
     QVERIFY(QFileInfo(path(QStringLiteral("link.ini"))).isSymLink());
-    QCOMPARE(readBytes(target), QByteArray("[S]\r\nk=2\r\n"));
+    QCOMPARE(readFile(target), QByteArray("[S]\r\nk=2\r\n"));
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("2"));
 }
 
@@ -754,8 +746,8 @@ void TestIniFile::leftoverTemporaryFile()
     QVERIFY2(writer.waitForFinished(20000), "the write hangs");
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(writer.exitCode(), 0);
-    QCOMPARE(readBytes(file), QByteArray("[Data]\r\nk=1\r\na0=0\r\n"));
-    QCOMPARE(readBytes(outside), QByteArray("outside"));
+    QCOMPARE(readFile(file), QByteArray("[Data]\r\nk=1\r\na0=0\r\n"));
+    QCOMPARE(readFile(outside), QByteArray("outside"));
     QCOMPARE(QFile::permissions(outside) & 0x7077, outsideMode);
     QStringList expected {QStringLiteral("test.ini")};
     if (!clearedAway)
@@ -788,7 +780,7 @@ void TestIniFile::refusedWrite()
     } else {
         IniStore ini(file);
         ini.WriteString(QStringLiteral("S"), QStringLiteral("first"), QStringLiteral("1"));
-        before = readBytes(file);
+        before = readFile(file);
         if (kind == u"read-only") {
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         } else if (kind == u"unreadable") {
@@ -827,7 +819,7 @@ void TestIniFile::refusedWrite()
 
     if (!before.isEmpty()) {
         // The value written before the refusal stays; erasing is refused the same way.
-        QCOMPARE(readBytes(file), before);
+        QCOMPARE(readFile(file), before);
         QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("first"), QString()), QStringLiteral("1"));
         if (kind == u"read-only")
             QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.EraseSection(QStringLiteral("S")));
@@ -846,7 +838,7 @@ void TestIniFile::diskFull()
     // A file size limit makes the temporary file's write fail as a full disk would.
     IniStore ini(path());
     ini.WriteString(QStringLiteral("Data"), QStringLiteral("small"), QStringLiteral("kept"));
-    const QByteArray before = readBytes(path());
+    const QByteArray before = readFile(path());
 
     QProcess writer;
     writer.start(QStringLiteral(INISTORE_WRITER),
@@ -856,7 +848,7 @@ void TestIniFile::diskFull()
     QCOMPARE(writer.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(writer.readAllStandardOutput()).trimmed(),
              QStringLiteral("Unable to write to ") + path());
-    QCOMPARE(readBytes(path()), before);
+    QCOMPARE(readFile(path()), before);
     QCOMPARE(folderEntries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
@@ -877,7 +869,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     }
     const QRegularExpression valueRe(QStringLiteral("^k(\\d+)=(\\d+):(x+|y+|z+):(\\d+)$"));
     auto verifyIntact = [&](int round) {
-        const QByteArray bytes = readBytes(path());
+        const QByteArray bytes = readFile(path());
         QVERIFY2(bytes.endsWith("\r\n"), qPrintable(QStringLiteral("round %1: file cut short").arg(round)));
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(lines.size(), Keys + 2);
@@ -948,7 +940,7 @@ void TestIniFile::concurrentWritersLoseNothing()
         QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("a%1").arg(i), -1), i);
         QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("b%1").arg(i), -1), i);
     }
-    QCOMPARE(readBytes(path()).count("[Data]"), 1);
+    QCOMPARE(readFile(path()).count("[Data]"), 1);
 }
 
 void TestIniFile::writeRefusedWhileLockHeld()
@@ -966,7 +958,7 @@ void TestIniFile::writeRefusedWhileLockHeld()
     QVERIFY(holder.waitForFinished(10000));
     QVERIFY(!written);
     QCOMPARE(holder.exitCode(), 0); // nobody wrote while it held the lock
-    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=holder\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[S]\r\nk=holder\r\n"));
     QCOMPARE(folderEntries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
@@ -983,7 +975,7 @@ void TestIniFile::waitingWriterNotStarved()
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(10000));
     QCOMPARE(holder.exitCode(), 0); // nobody wrote while it held the lock
-    QCOMPARE(readBytes(path()), QByteArray("[S]\r\nk=2\r\n"));
+    QCOMPARE(readFile(path()), QByteArray("[S]\r\nk=2\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1025,8 +1017,8 @@ void TestIniFile::writeKeepsUtf8()
 {
     IniStore ini(path());
     ini.WriteString(QStringLiteral("Żółw"), QStringLiteral("Gęś"), PolishText);
-    QCOMPARE(readBytes(path()), "[" + QStringLiteral("Żółw").toUtf8() + "]\r\n" + QStringLiteral("Gęś").toUtf8() + "="
-                                    + PolishText.toUtf8() + "\r\n");
+    QCOMPARE(readFile(path()), "[" + QStringLiteral("Żółw").toUtf8() + "]\r\n" + QStringLiteral("Gęś").toUtf8() + "="
+                                   + PolishText.toUtf8() + "\r\n");
     QCOMPARE(ini.ReadString(QStringLiteral("żółw"), QStringLiteral("GĘŚ"), QString()), PolishText);
 }
 
@@ -1038,7 +1030,7 @@ void TestIniFile::mixedEncodings()
     ini.WriteString(QStringLiteral("Tekst"), QStringLiteral("nowy"), PolishText);
     QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("stary"), QString()), PolishText);
     QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("nowy"), QString()), PolishText);
-    QCOMPARE(readBytes(path()), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\nnowy=" + PolishText.toUtf8() + "\r\n");
+    QCOMPARE(readFile(path()), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\nnowy=" + PolishText.toUtf8() + "\r\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1083,12 +1075,12 @@ void TestIniFile::badInput()
 
     // A write of a new key in a new section keeps every byte there was.
     ini.WriteString(QStringLiteral("Nowa"), QStringLiteral("n"), QStringLiteral("1"));
-    const QByteArray after = readBytes(path());
+    const QByteArray after = readFile(path());
     QVERIFY(after.startsWith(file));
     QCOMPARE(ini.ReadString(QStringLiteral("Nowa"), QStringLiteral("n"), QString()), QStringLiteral("1"));
     // Erasing it again gives the old bytes back, but for the line end and blank line put before it.
     ini.EraseSection(QStringLiteral("Nowa"));
-    const QByteArray erased = readBytes(path());
+    const QByteArray erased = readFile(path());
     QVERIFY(erased.startsWith(file));
     QVERIFY(erased.size() - file.size() <= 4);
 }
@@ -1111,7 +1103,7 @@ void TestIniFile::hugeFile()
              QStringLiteral("value number 999 of the section"));
     ini.WriteString(QStringLiteral("Section0"), QStringLiteral("key0"), QStringLiteral("changed"));
     QCOMPARE(ini.ReadString(QStringLiteral("Section0"), QStringLiteral("key0"), QString()), QStringLiteral("changed"));
-    const QByteArray after = readBytes(path());
+    const QByteArray after = readFile(path());
     QCOMPARE(after.size(), file.size() - qsizetype(strlen("value number 0 of the section")) + 7);
     QVERIFY(after.endsWith("[Last]\r\nk=end\r\n"));
 }

@@ -18,14 +18,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
 dev_t deviceOf(const QString& path)
 {
     struct stat st;
@@ -182,7 +174,7 @@ void TestSettingsFolder::homeWhenNoXdgConfigHome()
     writeFile(m_exeDir + QStringLiteral("timer.ini"), "[A]\r\n");
     const QString dir = prepareSettingsFolder({QStringLiteral("relative/ignored"), home + u'/', m_exeDir});
     QCOMPARE(dir, home + QStringLiteral("/.config/Odliczak/"));
-    QCOMPARE(readBytes(dir + QStringLiteral("timer.ini")), QByteArray("[A]\r\n"));
+    QCOMPARE(readFile(dir + QStringLiteral("timer.ini")), QByteArray("[A]\r\n"));
     QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("bin/relative"))));
 }
 
@@ -215,7 +207,7 @@ void TestSettingsFolder::noConfigurationFolder()
     QVERIFY(dir.endsWith(u'/'));
     QCOMPARE(folderEntries(m_dir->path()), before); // nothing created
     QCOMPARE(folderEntries(m_exeDir), QStringList({QStringLiteral("tekst.ini"), QStringLiteral("timer.ini")}));
-    QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("t"));
+    QCOMPARE(readFile(m_exeDir + QStringLiteral("timer.ini")), QByteArray("t"));
 }
 
 void TestSettingsFolder::moves_data()
@@ -258,10 +250,10 @@ void TestSettingsFolder::moves()
         QCOMPARE(folderEntries(m_exeDir), expectedBeside);
         for (const QString& name : legacy) {
             if (present.contains(name)) {
-                QCOMPARE(readBytes(settings + name), "present " + name.toUtf8());
-                QCOMPARE(readBytes(m_exeDir + name), "legacy " + name.toUtf8());
+                QCOMPARE(readFile(settings + name), "present " + name.toUtf8());
+                QCOMPARE(readFile(m_exeDir + name), "legacy " + name.toUtf8());
             } else {
-                QCOMPARE(readBytes(settings + name), "legacy " + name.toUtf8());
+                QCOMPARE(readFile(settings + name), "legacy " + name.toUtf8());
             }
         }
         QVERIFY(!QFileInfo::exists(settings + QStringLiteral("other.ini")));
@@ -300,8 +292,8 @@ void TestSettingsFolder::existingFileNeverReplaced()
     writeFile(m_exeDir + QStringLiteral("timer.ini"), "old");
     for (int start = 0; start < 3; ++start) {
         prepareSettingsFolder({m_config, QString(), m_exeDir});
-        QCOMPARE(readBytes(settings + QStringLiteral("timer.ini")), QByteArray("in use"));
-        QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("old"));
+        QCOMPARE(readFile(settings + QStringLiteral("timer.ini")), QByteArray("in use"));
+        QCOMPARE(readFile(m_exeDir + QStringLiteral("timer.ini")), QByteArray("old"));
     }
 }
 
@@ -312,7 +304,7 @@ void TestSettingsFolder::folderNamedLikeLegacyFileNotMoved()
     writeFile(m_exeDir + QStringLiteral("tekst.ini"), "x");
     const QString settings = prepareSettingsFolder({m_config, QString(), m_exeDir});
     QVERIFY(QFileInfo(m_exeDir + QStringLiteral("timer.ini")).isDir());
-    QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini/inside")), QByteArray("i"));
+    QCOMPARE(readFile(m_exeDir + QStringLiteral("timer.ini/inside")), QByteArray("i"));
     QCOMPARE(folderEntries(settings), QStringList {QStringLiteral("tekst.ini")});
 }
 
@@ -337,7 +329,7 @@ void TestSettingsFolder::folderCannotBeCreated()
     const QString dir = prepareSettingsFolder({config, QString(), m_exeDir});
     QCOMPARE(dir, config + QStringLiteral("/Odliczak/")); // still named
     QVERIFY(!QFileInfo(dir).isDir());
-    QCOMPARE(readBytes(m_exeDir + QStringLiteral("timer.ini")), QByteArray("t")); // the move failed
+    QCOMPARE(readFile(m_exeDir + QStringLiteral("timer.ini")), QByteArray("t")); // the move failed
 }
 
 void TestSettingsFolder::acrossFileSystems()
@@ -355,12 +347,12 @@ void TestSettingsFolder::acrossFileSystems()
     writeFile(settings + QStringLiteral("tekst.ini"), "present");
 
     QCOMPARE(prepareSettingsFolder({m_config, QString(), exeDir}), settings);
-    QCOMPARE(readBytes(settings + QStringLiteral("timer.ini")), QByteArray("timer across"));
+    QCOMPARE(readFile(settings + QStringLiteral("timer.ini")), QByteArray("timer across"));
     QCOMPARE(QFile::permissions(settings + QStringLiteral("timer.ini")) & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY(!QFileInfo::exists(exeDir + QStringLiteral("timer.ini")));
-    QCOMPARE(readBytes(settings + QStringLiteral("tekst.ini")), QByteArray("present"));
-    QCOMPARE(readBytes(exeDir + QStringLiteral("tekst.ini")), QByteArray("tekst across"));
+    QCOMPARE(readFile(settings + QStringLiteral("tekst.ini")), QByteArray("present"));
+    QCOMPARE(readFile(exeDir + QStringLiteral("tekst.ini")), QByteArray("tekst across"));
 }
 
 void TestSettingsFolder::crashedCopyRedoneAtNextStart()
@@ -396,10 +388,10 @@ void TestSettingsFolder::crashedCopyRedoneAtNextStart()
     QVERIFY2(status != -1, "the start hangs");
     QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the start did not die during the copy");
     QVERIFY(!QFileInfo::exists(settings + QStringLiteral("timer.ini"))); // nothing cut short under the real name
-    QVERIFY(readBytes(exeDir + QStringLiteral("timer.ini")) == content);
+    QVERIFY(readFile(exeDir + QStringLiteral("timer.ini")) == content);
 
     QCOMPARE(prepareSettingsFolder({m_config, QString(), exeDir}), settings);
-    QVERIFY(readBytes(settings + QStringLiteral("timer.ini")) == content);
+    QVERIFY(readFile(settings + QStringLiteral("timer.ini")) == content);
     QVERIFY(!QFileInfo::exists(exeDir + QStringLiteral("timer.ini")));
     QCOMPARE(folderEntries(settings), QStringList {QStringLiteral("timer.ini")});
 }
@@ -444,9 +436,9 @@ void TestSettingsFolder::symbolicLinkMoved()
     const QString settings = prepareSettingsFolder({m_config, QString(), exeDir});
     const QString moved = settings + QStringLiteral("timer.ini");
     QCOMPARE(fileOf(moved), fileOf(shared));
-    QCOMPARE(readBytes(moved), QByteArray("[Shared]\r\n"));
+    QCOMPARE(readFile(moved), QByteArray("[Shared]\r\n"));
     QVERIFY(!QFileInfo(link).isSymLink()); // the link beside the executable is gone
-    QCOMPARE(readBytes(shared), QByteArray("[Shared]\r\n"));
+    QCOMPARE(readFile(shared), QByteArray("[Shared]\r\n"));
 }
 
 void TestSettingsFolder::moveNeverReplaces()
@@ -454,12 +446,12 @@ void TestSettingsFolder::moveNeverReplaces()
     writeFile(tmp(QStringLiteral("a")), "a");
     writeFile(tmp(QStringLiteral("b")), "b");
     QVERIFY(!moveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("b"))));
-    QCOMPARE(readBytes(tmp(QStringLiteral("b"))), QByteArray("b"));
-    QCOMPARE(readBytes(tmp(QStringLiteral("a"))), QByteArray("a"));
+    QCOMPARE(readFile(tmp(QStringLiteral("b"))), QByteArray("b"));
+    QCOMPARE(readFile(tmp(QStringLiteral("a"))), QByteArray("a"));
     QVERIFY(!moveFileNoReplace(tmp(QStringLiteral("missing")), tmp(QStringLiteral("c"))));
     QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("c"))));
     QVERIFY(moveFileNoReplace(tmp(QStringLiteral("a")), tmp(QStringLiteral("c"))));
-    QCOMPARE(readBytes(tmp(QStringLiteral("c"))), QByteArray("a"));
+    QCOMPARE(readFile(tmp(QStringLiteral("c"))), QByteArray("a"));
     QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("a"))));
 }
 

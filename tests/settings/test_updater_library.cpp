@@ -1,4 +1,5 @@
 // Tests of the updater library: loaded by its full path from the given folder only, asked once, unloaded.
+#include "TestFiles.h"
 #include "settings/UpdaterLibrary.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@ namespace {
 
 // What stands in the folder under the library's name.
 enum class Placed { Nothing, Library, TextFile, Folder };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // True while the library at this path is loaded into the process.
 bool loadedNow(const QString& path)
@@ -110,7 +105,7 @@ void TestUpdaterLibrary::answers()
         QCOMPARE(loadedNow(path), loaded);
         QCOMPARE(updater.asksToEnd(mode), asksToEnd);
     }
-    QCOMPARE(readBytes(m_record), calls);
+    QCOMPARE(readFile(m_record), calls);
     QVERIFY2(!loadedNow(path), "still loaded after use");
 }
 
@@ -137,7 +132,7 @@ void TestUpdaterLibrary::neverLooksOnTheLibraryPath()
     const UpdaterLibrary updater(folder);
     QVERIFY(!updater.isLoaded());
     QVERIFY(!updater.asksToEnd(1));
-    QVERIFY(readBytes(m_record).isEmpty());
+    QVERIFY(readFile(m_record).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterLibrary)

@@ -1,9 +1,9 @@
+#include "TestFiles.h"
 #include "platform/GlyphButton.h"
 #include "platform/PackedPicture.h"
 #include "ui/TitleImage.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,13 +45,11 @@ void HighDensityTest::glyphKeepsItsLogicalSize()
 void HighDensityTest::missingDenseFileFallsBack()
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("alone.argb"))); // no "alone@2x.argb" beside it
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString path = dir.filePath(QStringLiteral("alone.argb")); // no "alone@2x.argb" beside it
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    file.write(packPicture(image));
-    file.close();
-    const QPixmap picture = loadPicture(file.fileName());
+    writeFile(path, packPicture(image));
+    const QPixmap picture = loadPicture(path);
     QCOMPARE(picture.size(), QSize(4, 4));
     QCOMPARE(picture.devicePixelRatio(), 1.0);
 }

@@ -1,9 +1,9 @@
+#include "TestFiles.h"
 #include "platform/GlyphButton.h"
 #include "platform/PackedPicture.h"
 #include "ui/Shape.h"
 #include "ui/TitleImage.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
@@ -30,11 +30,7 @@ QPixmap strip(int count, int size, const QList<QColor>& colours)
 QImage argb(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
 
 // A packed picture of the program's resources, read as it is (no choice of density).
-QImage packedResource(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? unpackPicture(file.readAll()) : QImage();
-}
+QImage packedResource(const QString& path) { return unpackPicture(readFile(path)); }
 } // namespace
 
 class PicturesTest : public QObject {

@@ -28,6 +28,13 @@ Activity measure(pid_t pid, int seconds)
     return {double(done.cpuNanoseconds) / 1e6 * 60.0 / seconds, double(done.switches) / seconds};
 }
 
+// A row of CPU time and wake-ups only, the start-up and memory columns left blank.
+void printActivityRow(const char* name, const Activity& activity)
+{
+    std::printf("  %-26s %12s %10s %12s %12.1f %12.2f\n", name, "", "", "", activity.cpuMsPerMinute,
+                activity.wakeUpsPerSecond);
+}
+
 void settle() { std::this_thread::sleep_for(std::chrono::seconds(2)); }
 
 struct Subject {
@@ -81,10 +88,8 @@ int main(int argc, char* argv[])
     for (const Subject* s : {&program, &label})
         std::printf("  %-26s %12.1f %10.1f %12.1f %12.1f %12.2f\n", s->name, median(s->start), median(s->rss) / 1024,
                     median(s->dirty) / 1024, s->idle.cpuMsPerMinute, s->idle.wakeUpsPerSecond);
-    std::printf("  %-26s %12s %10s %12s %12.1f %12.2f\n", clockLabel.name, "", "", "", clockLabel.idle.cpuMsPerMinute,
-                clockLabel.idle.wakeUpsPerSecond);
-    std::printf("  %-26s %12s %10s %12s %12.1f %12.2f\n", "odliczak, counting", "", "", "",
-                whileCounting.cpuMsPerMinute, whileCounting.wakeUpsPerSecond);
+    printActivityRow(clockLabel.name, clockLabel.idle);
+    printActivityRow("odliczak, counting", whileCounting);
     std::printf("odliczak / label window: start-up %.2f (target <= 1.15), RSS %.2f (target <= 1.15), private dirty "
                 "%.2f\n",
                 median(program.start) / median(label.start), median(program.rss) / median(label.rss),

@@ -8,23 +8,7 @@ namespace DateTimeUtil {
 namespace {
 // 30 December 1899, as a constant: values made by other files' static objects need it before any code runs.
 constexpr QDate Epoch = QDate::fromJulianDay(2415019);
-} // namespace
 
-double datePart(DateTimeValue v) { return std::trunc(v); }
-
-double timePart(DateTimeValue v) { return std::fabs(v - std::trunc(v)); }
-
-DateTimeValue fromDate(const QDate& d) { return static_cast<double>(Epoch.daysTo(d)); }
-
-DateTimeValue fromTime(const QTime& t) { return t.msecsSinceStartOfDay() / MsPerDay; }
-
-DateTimeValue fromQDateTime(const QDateTime& dt)
-{
-    const QDateTime local = dt.toLocalTime();
-    return fromDate(local.date()) + fromTime(local.time());
-}
-
-namespace {
 struct CalendarMoment {
     QDate date;
     QTime time;
@@ -44,6 +28,20 @@ CalendarMoment toCalendarMoment(DateTimeValue v)
     return {date, QTime::fromMSecsSinceStartOfDay(ms)};
 }
 } // namespace
+
+double datePart(DateTimeValue v) { return std::trunc(v); }
+
+double timePart(DateTimeValue v) { return std::fabs(v - std::trunc(v)); }
+
+DateTimeValue fromDate(const QDate& d) { return static_cast<double>(Epoch.daysTo(d)); }
+
+DateTimeValue fromTime(const QTime& t) { return t.msecsSinceStartOfDay() / MsPerDay; }
+
+DateTimeValue fromQDateTime(const QDateTime& dt)
+{
+    const QDateTime local = dt.toLocalTime();
+    return fromDate(local.date()) + fromTime(local.time());
+}
 
 QDateTime toQDateTime(DateTimeValue v)
 {

@@ -4,8 +4,8 @@
 #include "platform/Errors.h"
 #include "platform/RuntimeLibrary.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -232,15 +232,15 @@ Picture readEnhancedMetafile(QByteArray content, const PictureTarget& target)
     if (!converted || !svg)
         throw Exception(QStringLiteral("Invalid enhanced metafile"));
 
-    QSvgRenderer renderer(QByteArray(svg, qsizetype(svgLength)));
-    if (!renderer.isValid())
-        throw Exception(QStringLiteral("Invalid enhanced metafile"));
-    QImage image(rendered, QImage::Format_ARGB32_Premultiplied);
+    // Qt's SVG plugin renders it, so that the SVG library is loaded only when a metafile is shown.
+    QByteArray svgText(svg, qsizetype(svgLength));
+    QBuffer svgDevice(&svgText);
+    QImageReader reader(&svgDevice, "svg");
+    reader.setScaledSize(rendered);
+    const QImage image = reader.read();
     if (image.isNull())
-        throw Exception(QStringLiteral("Not enough memory for the metafile"));
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(rendered)));
-    painter.end();
+        throw Exception(reader.error() == QImageReader::UnsupportedFormatError
+                            ? QStringLiteral("SVG support for Qt is not installed")
+                            : QStringLiteral("Invalid enhanced metafile"));
     return Picture {image, size, {}};
 }

@@ -21,11 +21,16 @@ void setTextColor(QWidget* widget, const QColor& color)
     palette.setColor(widget->foregroundRole(), color);
     widget->setPalette(palette);
 }
+
+
+QFont windowFont() { return pixelFont("Liberation Sans", 11); }
 } // namespace
+
+MainWindowPage::MainWindowPage(QWidget* parent) : QWidget(parent) { setFont(windowFont()); }
 
 void applyMainWindowLook(QWidget* window, Ui::MainWindow& ui)
 {
-    window->setFont(pixelFont("Liberation Sans", 11));
+    window->setFont(windowFont());
     ui.titleLabel->setFont(pixelFont("Liberation Sans", 16, true, true));
     setTextColor(ui.titleLabel, Qt::white);
     const QColor maroon(128, 0, 0);

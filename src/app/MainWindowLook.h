@@ -1,6 +1,6 @@
 #pragma once
 
-class QWidget;
+#include <QWidget>
 
 namespace Ui {
 class MainWindow;
@@ -10,3 +10,11 @@ class MainWindow;
 // in the fixed layout whatever the screen's resolution setting). Set in code rather than by a style sheet,
 // which would cost the start of the program a style pass over every control.
 void applyMainWindowLook(QWidget* window, Ui::MainWindow& ui);
+
+// A page of the window's tabs. The pages are made before the tab widget adopts them, so each takes the
+// window's font from the start: their controls then lay out their text once, in it, and the toolkit's
+// default font is never loaded.
+class MainWindowPage : public QWidget {
+public:
+    explicit MainWindowPage(QWidget* parent = nullptr);
+};

@@ -22,7 +22,6 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-
 QFont windowFont() { return pixelFont("Liberation Sans", 11); }
 } // namespace
 

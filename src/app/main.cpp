@@ -87,10 +87,9 @@ int main(int argc, char* argv[])
         window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer});
         app.guard([&] { window->runStartUpSequence(); });
         app.setMainForm(window.get());
-        // The controls ask to be polished when they are made. Answered after the first paint, a button's
-        // request would lay its tab page out again and repaint the whole tab widget, and through plain X
-        // image requests that copy leaves a buffer of the window's size behind; while the window is
-        // hidden it changes nothing.
+        // The polish requests the controls posted when they were made are answered while the window is
+        // hidden. Answered after the first paint, a button's would lay its tab page out again and repaint
+        // the whole tab widget, which without X shared memory leaves a copy buffer of that size behind.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
         window->show();
         QApplication::exec();

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -47,6 +48,10 @@ MainWindow::MainWindow(Application& app, const Services& services, QWidget* pare
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
     wireSubsystems();
+    // The polish requests the controls posted when they were made are answered while the window is hidden.
+    // Answered after the first paint, a button's would lay its tab page out again and repaint the whole tab
+    // widget, which without X shared memory leaves a copy buffer of that size behind.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
 }
 
 MainWindow::~MainWindow() = default;

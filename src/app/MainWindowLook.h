@@ -12,8 +12,8 @@ class MainWindow;
 void applyMainWindowLook(QWidget* window, Ui::MainWindow& ui);
 
 // A page of the window's tabs. The pages are made before the tab widget adopts them, so each takes the
-// window's font from the start: their controls then lay out their text once, in it, and the toolkit's
-// default font is never loaded.
+// window's font from the start: their controls then lay out their text once, in it, rather than first in
+// the toolkit's default font and again when the page is adopted.
 class MainWindowPage : public QWidget {
 public:
     explicit MainWindowPage(QWidget* parent = nullptr);

@@ -87,10 +87,6 @@ int main(int argc, char* argv[])
         window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer});
         app.guard([&] { window->runStartUpSequence(); });
         app.setMainForm(window.get());
-        // The polish requests the controls posted when they were made are answered while the window is
-        // hidden. Answered after the first paint, a button's would lay its tab page out again and repaint
-        // the whole tab widget, which without X shared memory leaves a copy buffer of that size behind.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
         window->show();
         QApplication::exec();
     });

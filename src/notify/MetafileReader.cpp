@@ -233,7 +233,7 @@ Picture readEnhancedMetafile(QByteArray content, const PictureTarget& target)
         throw Exception(QStringLiteral("Invalid enhanced metafile"));
 
     // Qt's SVG plugin renders it, so that the SVG library is loaded only when a metafile is shown.
-    QByteArray svgText(svg, qsizetype(svgLength));
+    QByteArray svgText = QByteArray::fromRawData(svg, qsizetype(svgLength));
     QBuffer svgDevice(&svgText);
     QImageReader reader(&svgDevice, "svg");
     reader.setScaledSize(rendered);

@@ -13,9 +13,20 @@ start_x() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   openbox --sm-disable >/dev/null 2>&1 &
   WM_PID=$!
-  # The window manager has claimed the screen once it sets its check window, but it may still be
-  # starting up: a window mapped in that moment is never managed. Give it a second more.
-  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  # The window manager sets its check window when it claims the screen and its client list only when it
+  # is about to manage windows; a window mapped before that may never be managed. Under load that can
+  # take seconds. Even then, give it a second more.
+  local ready=""
+  for _ in $(seq 200); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window \
+      && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'; then
+      ready=1
+      break
+    fi
+    kill -0 "$WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n $ready ]] || { echo "openbox did not take the screen"; exit 1; }
   sleep 1
   trap stop_x EXIT
 }

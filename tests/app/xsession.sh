@@ -7,28 +7,24 @@ start_x() {
   fifo=$(mktemp -u) && mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
   XVFB_PID=$!
+  trap stop_x EXIT
   read -r -t 10 display <"$fifo" || { echo "Xvfb did not start"; exit 1; }
   rm -f "$fifo"
   export DISPLAY=":$display"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   openbox --sm-disable >/dev/null 2>&1 &
   WM_PID=$!
-  # The window manager sets its check window when it claims the screen and its client list only when it
-  # is about to manage windows; a window mapped before that may never be managed. Under load that can
-  # take seconds. Even then, give it a second more.
+  # The window manager sets its client list after it has claimed the screen, when it is about to manage
+  # windows; a window mapped before that may never be managed. Under load that can take seconds. Even
+  # then, give it a second more.
   local ready=""
   for _ in $(seq 200); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window \
-      && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'; then
-      ready=1
-      break
-    fi
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)' && { ready=1; break; }
     kill -0 "$WM_PID" 2>/dev/null || break
     sleep 0.1
   done
   [[ -n $ready ]] || { echo "openbox did not take the screen"; exit 1; }
   sleep 1
-  trap stop_x EXIT
 }
 
 stop_x() {

@@ -1,8 +1,9 @@
 // The program against a Qt window with one label (the least a program that shows text does), side by side
 // in one run: start-up (exec to the first mapped window), resident and private dirty memory, and CPU time
 // and wake-ups while idle and, for the program, while counting. The same label rewritten with the time every
-// second gives the floor of idle CPU for a program whose clock shows seconds. A tray host runs, so that the program's
-// tray icon and its tooltip updates count. Starts its own X server when there is none.
+// second gives the floor of idle CPU for a program whose clock shows seconds; the same window woken every
+// second without repainting gives the floor of any program with a one-second timer. A tray host runs, so
+// that the program's tray icon and its tooltip updates count. Starts its own X server when there is none.
 //   bench_startup [starts, default 7] [seconds of each CPU measurement, default 60]
 #include "ProgramUnderX.h"
 
@@ -66,7 +67,8 @@ int main(int argc, char* argv[])
         }
     }
     Subject clockLabel {"Qt label showing the time", {LABEL_WINDOW_PATH, "--clock"}, {}, {}, {}, {}};
-    for (Subject* s : {&program, &label, &clockLabel}) {
+    Subject wakeOnly {"Qt window, timer only", {LABEL_WINDOW_PATH, "--wake"}, {}, {}, {}, {}};
+    for (Subject* s : {&program, &label, &clockLabel, &wakeOnly}) {
         const Started started = startAndWaitForWindow(x, s->command);
         settle();
         s->idle = measure(started.pid, seconds);
@@ -89,6 +91,7 @@ int main(int argc, char* argv[])
         std::printf("  %-26s %12.1f %10.1f %12.1f %12.1f %12.2f\n", s->name, median(s->start), median(s->rss) / 1024,
                     median(s->dirty) / 1024, s->idle.cpuMsPerMinute, s->idle.wakeUpsPerSecond);
     printActivityRow(clockLabel.name, clockLabel.idle);
+    printActivityRow(wakeOnly.name, wakeOnly.idle);
     printActivityRow("odliczak, counting", whileCounting);
     std::printf("odliczak / label window: start-up %.2f (target <= 1.15), RSS %.2f (target <= 1.15), private dirty "
                 "%.2f\n",

@@ -3,6 +3,8 @@
 //   label_window           the label stays as it is: the floor of start-up and memory
 //   label_window --clock   the label shows the time of day, rewritten every second: the floor of a program
 //                          whose clock shows seconds, for CPU time and wake-ups while idle
+//   label_window --wake    a timer wakes the window every second and nothing is repainted: the floor of any
+//                          program that does something once a second
 #include <QApplication>
 #include <QLabel>
 #include <QTime>
@@ -12,7 +14,8 @@
 int main(int argc, char* argv[])
 {
     const bool clock = argc > 1 && qstrcmp(argv[1], "--clock") == 0;
-    if (clock)
+    const bool wake = argc > 1 && qstrcmp(argv[1], "--wake") == 0;
+    if (clock || wake)
         qputenv("QT_XCB_NO_MITSHM", "1"); // as the program does, so that both repaint the same way
     QApplication app(argc, argv);
     QWidget window;
@@ -24,6 +27,8 @@ int main(int argc, char* argv[])
         label->setMinimumWidth(100);
         QObject::connect(&tick, &QTimer::timeout, label,
                          [label] { label->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
+    }
+    if (clock || wake) { // with --wake, nothing is connected: the timer only wakes the event loop
         tick.setTimerType(Qt::PreciseTimer);
         tick.start(1000);
     }

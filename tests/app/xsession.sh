@@ -3,13 +3,14 @@
 
 start_x() {
   command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/install-deps.sh installs it)"; exit 1; }
-  local fifo
+  local fifo started=""
   fifo=$(mktemp -u) && mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
   XVFB_PID=$!
   trap stop_x EXIT
-  read -r -t 10 display <"$fifo" || { echo "Xvfb did not start"; exit 1; }
+  read -r -t 10 display <"$fifo" && started=1
   rm -f "$fifo"
+  [[ -n $started ]] || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$display"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   openbox --sm-disable >/dev/null 2>&1 &

@@ -14,8 +14,9 @@
 int main(int argc, char* argv[])
 {
     const bool clock = argc > 1 && qstrcmp(argv[1], "--clock") == 0;
-    const bool wake = argc > 1 && qstrcmp(argv[1], "--wake") == 0;
-    if (clock || wake)
+    // With --wake the timer runs with nothing connected to it: it only wakes the event loop.
+    const bool ticks = clock || (argc > 1 && qstrcmp(argv[1], "--wake") == 0);
+    if (ticks)
         qputenv("QT_XCB_NO_MITSHM", "1"); // as the program does, so that both repaint the same way
     QApplication app(argc, argv);
     QWidget window;
@@ -28,7 +29,7 @@ int main(int argc, char* argv[])
         QObject::connect(&tick, &QTimer::timeout, label,
                          [label] { label->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
     }
-    if (clock || wake) { // with --wake, nothing is connected: the timer only wakes the event loop
+    if (ticks) {
         tick.setTimerType(Qt::PreciseTimer);
         tick.start(1000);
     }

@@ -2,7 +2,8 @@
 // in one run: start-up (exec to the first mapped window), resident and private dirty memory, and CPU time
 // and wake-ups while idle and, for the program, while counting. The same label rewritten with the time every
 // second gives the floor of idle CPU for a program whose clock shows seconds; the same window woken every
-// second without repainting gives the floor of any program with a one-second timer. A tray host runs, so
+// second without repainting gives the floor of any program with a one-second timer; the clock with a field
+// and the window's title counting down gives the floor while counting. A tray host runs, so
 // that the program's tray icon and its tooltip updates count. Starts its own X server when there is none.
 //   bench_startup [starts, default 7] [seconds of each CPU measurement, default 60]
 #include "ProgramUnderX.h"
@@ -42,7 +43,7 @@ struct Subject {
     const char* name;
     std::vector<std::string> command;
     std::vector<double> start, rss, dirty;
-    Activity idle;
+    Activity untouched; // after the start has settled, with no input
 };
 
 } // namespace
@@ -68,10 +69,11 @@ int main(int argc, char* argv[])
     }
     Subject clockLabel {"Qt label showing the time", {LABEL_WINDOW_PATH, "--clock"}, {}, {}, {}, {}};
     Subject wakeOnly {"Qt window, timer only", {LABEL_WINDOW_PATH, "--wake"}, {}, {}, {}, {}};
-    for (Subject* s : {&program, &label, &clockLabel, &wakeOnly}) {
+    Subject countingLabel {"Qt window counting down", {LABEL_WINDOW_PATH, "--count"}, {}, {}, {}, {}};
+    for (Subject* s : {&program, &label, &clockLabel, &wakeOnly, &countingLabel}) {
         const Started started = startAndWaitForWindow(x, s->command);
         settle();
-        s->idle = measure(started.pid, seconds);
+        s->untouched = measure(started.pid, seconds);
         stop(started.pid);
     }
     // Counting: one hour, set with the arrow key in the hours edit, then start.
@@ -89,16 +91,22 @@ int main(int argc, char* argv[])
                 "wake-ups/s");
     for (const Subject* s : {&program, &label})
         std::printf("  %-26s %12.1f %10.1f %12.1f %12.1f %12.2f\n", s->name, median(s->start), median(s->rss) / 1024,
-                    median(s->dirty) / 1024, s->idle.cpuMsPerMinute, s->idle.wakeUpsPerSecond);
-    printActivityRow(clockLabel.name, clockLabel.idle);
-    printActivityRow(wakeOnly.name, wakeOnly.idle);
+                    median(s->dirty) / 1024, s->untouched.cpuMsPerMinute, s->untouched.wakeUpsPerSecond);
+    printActivityRow(clockLabel.name, clockLabel.untouched);
+    printActivityRow(wakeOnly.name, wakeOnly.untouched);
     printActivityRow("odliczak, counting", whileCounting);
+    printActivityRow(countingLabel.name, countingLabel.untouched);
     std::printf("odliczak / label window: start-up %.2f (target <= 1.15), RSS %.2f (target <= 1.15), private dirty "
                 "%.2f\n",
                 median(program.start) / median(label.start), median(program.rss) / median(label.rss),
                 median(program.dirty) / median(label.dirty));
+    const auto cpuRatio = [](const Activity& a, const Activity& b) {
+        return b.cpuMsPerMinute > 0 ? a.cpuMsPerMinute / b.cpuMsPerMinute : 0;
+    };
     std::printf("odliczak idle / label showing the time: CPU %.2f\n",
-                clockLabel.idle.cpuMsPerMinute > 0 ? program.idle.cpuMsPerMinute / clockLabel.idle.cpuMsPerMinute : 0);
+                cpuRatio(program.untouched, clockLabel.untouched));
+    std::printf("odliczak counting / window counting down: CPU %.2f\n",
+                cpuRatio(whileCounting, countingLabel.untouched));
     std::printf("targets: CPU <= 30 ms/min idle, <= 60 ms/min counting; wake-ups <= 1.2/s idle, <= 3/s counting\n");
     return 0;
 }

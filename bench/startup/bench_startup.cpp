@@ -3,8 +3,8 @@
 // and wake-ups while idle and, for the program, while counting. The same label rewritten with the time every
 // second gives the floor of idle CPU for a program whose clock shows seconds; the same window woken every
 // second without repainting gives the floor of any program with a one-second timer; the clock with a field
-// and the window's title counting down gives the floor while counting. A tray host runs, so
-// that the program's tray icon and its tooltip updates count. Starts its own X server when there is none.
+// and the window's title counting down gives the floor while counting. A tray host runs, so that the
+// program's tray icon and its tooltip updates count. Starts its own X server when there is none.
 //   bench_startup [starts, default 7] [seconds of each CPU measurement, default 60]
 #include "ProgramUnderX.h"
 

@@ -9,8 +9,10 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/GlyphButton.h"
+#include "platform/Notifications.h"
 #include "platform/PowerService.h"
 #include "platform/SoundPlayer.h"
+#include "platform/SuspendInhibitor.h"
 #include "platform/UpDown.h"
 
 #include <QApplication>
@@ -90,7 +92,22 @@ private:
 
 class RecordedPower final : public IPowerService {
 public:
-    void request(PowerRequest) override { timeline.mark(QStringLiteral("power action")); }
+    void request(PowerRequest, FailureHandler) override { timeline.mark(QStringLiteral("power action")); }
+};
+
+class RecordedNotifications final : public INotifications {
+public:
+    void notify(const QString&, const QString&, std::function<void()>) override
+    {
+        timeline.mark(QStringLiteral("notification"));
+    }
+};
+
+// The countdown is started and ended by hand: nothing is held against suspending.
+class NoSuspendInhibitor final : public ISuspendInhibitor {
+public:
+    void hold(const QString&) override { }
+    void release() override { }
 };
 
 // Answers the file dialogs with the files of the benchmark, in order.
@@ -201,9 +218,12 @@ int main(int argc, char* argv[])
     RecordedPower power;
     TimedAlertSound alertSound;
     TimedSoundPlayer soundPlayer;
+    RecordedNotifications notifications;
+    NoSuspendInhibitor suspendInhibitor;
     Application app(dialogs);
     app.setTitle(QStringLiteral("Timer"));
-    MainWindow window(app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer});
+    MainWindow window(
+        app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor});
     window.countdown().tickTimer()->stop(); // ticked by hand below
     window.runStartUpSequence();
     app.setMainForm(&window);

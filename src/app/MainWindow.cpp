@@ -65,12 +65,13 @@ void MainWindow::wireSubsystems()
     m_countdown = new Countdown({ui.hoursEdit, ui.hoursSpin, ui.minutesEdit, ui.minutesSpin, ui.secondsEdit,
                                  ui.secondsSpin, ui.targetDatePicker, ui.targetTimePicker, ui.startStopButton,
                                  ui.resetButton, ui.statusBar, m_frame->trayIcon()},
-                                m_app, m_services.clock, this);
-    m_endOfCountdown = new EndOfCountdown({ui.quitAtEndCheck, ui.statusBar, m_frame->trayIcon(), m_frame->hideAction()},
-                                          m_app, m_services.clock, m_services.desktop, *m_countdown, this);
+                                m_app, m_services.clock, m_services.suspendInhibitor, this);
+    m_endOfCountdown
+        = new EndOfCountdown({ui.quitAtEndCheck, ui.statusBar, m_frame->hideAction()}, m_app, m_services.clock,
+                             m_services.desktop, m_services.notifications, *m_countdown, this);
     m_powerAction = new PowerAction(
         {ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio, ui.restartRadio}, m_app,
-        m_services.power, this);
+        m_services.power, m_services.notifications, this);
     m_programLaunch = new ProgramLaunch({ui.programCheck, ui.programFileEdit, ui.chooseProgramButton}, m_app,
                                         m_services.dialogs, m_services.desktop, this);
     m_soundAlerts = new SoundAlerts({ui.soundCheck, ui.alertSoundCombo, ui.previewAlertButton, ui.soundFileLabel,

@@ -7,8 +7,10 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/Notifications.h"
 #include "platform/PowerService.h"
 #include "platform/SoundPlayer.h"
+#include "platform/SuspendInhibitor.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -74,7 +76,10 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     QtDesktop desktop;
     SystemClock clock;
-    // Nothing of these is loaded or connected before it is first needed.
+    // Nothing of these is loaded or connected before it is first needed. The notifications come first: a
+    // refused power request may still be told while the others are taken down.
+    FreedesktopNotifications notifications;
+    DesktopSuspendInhibitor suspendInhibitor;
     LogindPowerService power;
     CanberraAlertSound alertSound;
     SdlSoundPlayer soundPlayer;
@@ -84,7 +89,8 @@ int main(int argc, char* argv[])
     std::unique_ptr<MainWindow> window;
     app.guard([&] {
         app.setTitle(QStringLiteral("Timer"));
-        window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer});
+        window = std::make_unique<MainWindow>(
+            app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor});
         app.guard([&] { window->runStartUpSequence(); });
         app.setMainForm(window.get());
         window->show();

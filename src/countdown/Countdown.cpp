@@ -1,10 +1,10 @@
 #include "countdown/Countdown.h"
 
-#include "countdown/CountdownMath.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/DateTimePicker.h"
 #include "platform/GlyphButton.h"
+#include "platform/SuspendInhibitor.h"
 #include "platform/UpDown.h"
 #include "ui/StatusBar.h"
 #include "ui/TrayIcon.h"
@@ -18,10 +18,17 @@ namespace {
 const QString StartCaption = QStringLiteral("Rozpocznij odliczanie");
 const QString StopCaption = QStringLiteral("Przerwij odliczanie");
 const QString IdleTitle = QStringLiteral("Odliczak");
+constexpr int TickMs = 1000;
 } // namespace
 
-Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, QObject* parent)
-    : QObject(parent), m_controls(controls), m_app(app), m_clock(clock), m_tickTimer(new QTimer(this))
+Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, ISuspendInhibitor& suspendInhibitor,
+                     QObject* parent)
+    : QObject(parent),
+      m_controls(controls),
+      m_app(app),
+      m_clock(clock),
+      m_suspendInhibitor(suspendInhibitor),
+      m_tickTimer(new QTimer(this))
 {
     for (auto [spin, edit, max] : {std::tuple {controls.hoursSpin, controls.hoursEdit, 1000},
                                    std::tuple {controls.minutesSpin, controls.minutesEdit, 59},
@@ -45,16 +52,15 @@ Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, 
 
     // A precise timer stays on its one-second grid; the tick is never re-timed.
     m_tickTimer->setTimerType(Qt::PreciseTimer);
-    m_tickTimer->setInterval(1000);
+    m_tickTimer->setInterval(TickMs);
     m_tickTimer->start();
+    m_lastTickMs = clock.sinceBootMs();
 }
 
 void Countdown::initCountdownState()
 {
     m_running = false;
-    m_hours = 0;
-    m_minutes = 0;
-    m_seconds = 0;
+    m_remaining = 0;
     showClockPanels();
 }
 
@@ -69,23 +75,41 @@ void Countdown::initTargetPickers()
     m_controls.targetTimePicker->setTimePart(m_clock.timeOfDay());
 }
 
-void Countdown::recalculateCountdown()
+// The target is the date picker's day at the time picker's time; none unless it lies ahead.
+std::optional<uint32_t> Countdown::secondsToTarget()
 {
     m_controls.targetDatePicker->setTimePart(m_controls.targetTimePicker->value());
     const DateTimeValue target = m_controls.targetDatePicker->value();
-    if (const auto secs = secondsToGo(target, m_clock.now())) {
-        const RemainingTime t = splitSeconds(*secs);
-        m_hours = t.hours;
-        m_minutes = t.minutes;
-        m_seconds = t.seconds;
-    }
-    for (auto [edit, spin, value] : {std::tuple {m_controls.hoursEdit, m_controls.hoursSpin, m_hours},
-                                     std::tuple {m_controls.minutesEdit, m_controls.minutesSpin, m_minutes},
-                                     std::tuple {m_controls.secondsEdit, m_controls.secondsSpin, m_seconds}}) {
+    return secondsToGo(target, m_clock.now());
+}
+
+uint32_t Countdown::secondsToDeadline() const { return secondsUntil(m_deadlineMs, m_clock.sinceBootMs()); }
+
+// A value set by the user or by a target: a running countdown's deadline moves with it.
+void Countdown::setRemaining(uint32_t seconds)
+{
+    if (m_running)
+        m_deadlineMs += (int64_t(seconds) - int64_t(m_remaining)) * 1000;
+    m_remaining = seconds;
+}
+
+void Countdown::recalculateCountdown()
+{
+    if (const auto seconds = secondsToTarget())
+        setRemaining(*seconds);
+    showRemaining();
+}
+
+void Countdown::showRemaining()
+{
+    const RemainingTime t = remaining();
+    for (auto [edit, spin, value] : {std::tuple {m_controls.hoursEdit, m_controls.hoursSpin, t.hours},
+                                     std::tuple {m_controls.minutesEdit, m_controls.minutesSpin, t.minutes},
+                                     std::tuple {m_controls.secondsEdit, m_controls.secondsSpin, t.seconds}}) {
         edit->setText(QString::number(value));
         spin->setPosition(value);
     }
-    m_controls.startStopButton->setEnabled(m_hours != 0 || m_minutes != 0 || m_seconds != 0);
+    m_controls.startStopButton->setEnabled(m_remaining != 0);
 }
 
 void Countdown::setPickersToNow()
@@ -95,24 +119,19 @@ void Countdown::setPickersToNow()
     m_controls.targetTimePicker->setTimePart(m_clock.timeOfDay());
 }
 
-void Countdown::onHoursStepped()
-{
-    setPickersToNow();
-    m_hours = m_controls.hoursSpin->position();
-    recalculateCountdown();
-}
+void Countdown::onHoursStepped() { onSpinStepped(&RemainingTime::hours, m_controls.hoursSpin); }
 
-void Countdown::onMinutesStepped()
-{
-    setPickersToNow();
-    m_minutes = m_controls.minutesSpin->position();
-    recalculateCountdown();
-}
+void Countdown::onMinutesStepped() { onSpinStepped(&RemainingTime::minutes, m_controls.minutesSpin); }
 
-void Countdown::onSecondsStepped()
+void Countdown::onSecondsStepped() { onSpinStepped(&RemainingTime::seconds, m_controls.secondsSpin); }
+
+// A step drops the target and sets that spin's part of the remaining time; the other parts stay.
+void Countdown::onSpinStepped(int32_t RemainingTime::*field, UpDown* spin)
 {
     setPickersToNow();
-    m_seconds = m_controls.secondsSpin->position();
+    RemainingTime t = remaining();
+    t.*field = spin->position();
+    setRemaining(totalSeconds(t));
     recalculateCountdown();
 }
 
@@ -124,19 +143,35 @@ void Countdown::setRemainingTexts(const QString& text)
     m_controls.trayIcon->setHint(text);
 }
 
-void Countdown::showStartCaption() { m_controls.startStopButton->setText(StartCaption); }
+void Countdown::showIdleForm()
+{
+    m_controls.startStopButton->setText(StartCaption);
+    m_controls.statusBar->setPanelText(StatusPanel::Countdown, QString());
+    setRemainingTexts(IdleTitle);
+}
+
+void Countdown::markEnded()
+{
+    m_running = false;
+    m_suspendInhibitor.release();
+}
 
 void Countdown::toggleCountdown()
 {
     if (m_running) {
-        m_running = false;
-        showStartCaption();
-        m_controls.statusBar->setPanelText(StatusPanel::Countdown, QString());
-        setRemainingTexts(IdleTitle);
-    } else {
-        m_running = true;
-        m_controls.startStopButton->setText(StopCaption);
+        markEnded();
+        showIdleForm();
+        return;
     }
+    // The first tick shows the values as they stand: the deadline lies that much beyond the next tick.
+    const int64_t now = m_clock.sinceBootMs();
+    const int64_t nextTick = m_lastTickMs + (std::max<int64_t>(now - m_lastTickMs, 0) / TickMs + 1) * TickMs;
+    m_deadlineMs = nextTick + int64_t(m_remaining) * 1000;
+    m_running = true;
+    m_controls.startStopButton->setText(StopCaption);
+    const DateTimeValue end = m_clock.now() + double(m_deadlineMs - now) / DateTimeUtil::MsPerDay;
+    m_suspendInhibitor.hold(
+        QStringLiteral("Odliczanie do %1 %2").arg(DateTimeUtil::dateToStr(end), DateTimeUtil::timeToStr(end)));
 }
 
 void Countdown::onResetClicked()
@@ -144,9 +179,7 @@ void Countdown::onResetClicked()
     if (m_running)
         m_controls.startStopButton->performClick();
     setPickersToNow();
-    m_hours = 0;
-    m_minutes = 0;
-    m_seconds = 0;
+    m_remaining = 0;
     recalculateCountdown();
 }
 
@@ -159,19 +192,21 @@ void Countdown::showClockPanels()
 
 void Countdown::onTick()
 {
+    m_lastTickMs = m_clock.sinceBootMs();
     showClockPanels();
     if (!m_running)
         return;
-    recalculateCountdown();
-    RemainingTime t {m_hours, m_minutes, m_seconds};
-    const QString text = remainingText(t);
+    // A target ahead gives the remaining time; otherwise the deadline does, also after a sleep.
+    if (const auto seconds = secondsToTarget())
+        setRemaining(*seconds);
+    else
+        m_remaining = secondsToDeadline();
+    showRemaining();
+    const QString text = remainingText(remaining());
     m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ") + text);
     setRemainingTexts(text);
-    if (decrement(t)) {
-        m_hours = t.hours;
-        m_minutes = t.minutes;
-        m_seconds = t.seconds;
-    } else if (m_onReachedZero) {
+    if (m_remaining != 0)
+        --m_remaining;
+    else if (m_onReachedZero)
         m_onReachedZero();
-    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "countdown/CountdownMath.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,6 +12,7 @@ class Application;
 class DateTimePicker;
 class GlyphButton;
 class IClock;
+class ISuspendInhibitor;
 class QLineEdit;
 class QTimer;
 class StatusBar;
@@ -19,6 +22,10 @@ class UpDown;
 // The remaining time: set as a duration with three spins or as a target date and time with two pickers,
 // counted down by a one-second tick and shown in the status bar, the program's title and the tray
 // tooltip. When a running countdown reaches zero the tick hands over to the end of the countdown.
+//
+// A running countdown keeps a deadline on the clock that counts on while the computer sleeps, so that a
+// suspend, a frozen process or a late tick costs it nothing; while it runs, the computer is kept from
+// suspending itself for idleness.
 class Countdown : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +45,8 @@ public:
     };
 
     // The tick starts here and runs for the whole life of the program.
-    Countdown(const Controls& controls, Application& app, IClock& clock, QObject* parent);
+    Countdown(const Controls& controls, Application& app, IClock& clock, ISuspendInhibitor& suspendInhibitor,
+              QObject* parent);
 
     // Start-up: values cleared, not running, the clock panels filled.
     void initCountdownState();
@@ -47,15 +55,15 @@ public:
 
     // What the tick runs when a running countdown has reached zero.
     void setOnReachedZero(std::function<void()> handler) { m_onReachedZero = std::move(handler); }
-    // The end of a countdown: no longer running, and the start/stop button reads "start" again.
-    void markEnded() { m_running = false; }
-    void showStartCaption();
+    // The end of a countdown: no longer running.
+    void markEnded();
+    // The start/stop button reads "start", the title and the tray tooltip the program's name, the
+    // remaining-time panel is empty.
+    void showIdleForm();
     // The title and the tray tooltip, which show the remaining time while counting.
     void setRemainingTexts(const QString& text);
 
-    int32_t hours() const { return m_hours; }
-    int32_t minutes() const { return m_minutes; }
-    int32_t seconds() const { return m_seconds; }
+    RemainingTime remaining() const { return splitSeconds(m_remaining); }
     bool running() const { return m_running; }
     QTimer* tickTimer() const { return m_tickTimer; }
 
@@ -67,18 +75,25 @@ private:
     void onHoursStepped();
     void onMinutesStepped();
     void onSecondsStepped();
+    void onSpinStepped(int32_t RemainingTime::*field, UpDown* spin);
     void onTargetChanged();
     void onResetClicked();
+    std::optional<uint32_t> secondsToTarget();
+    uint32_t secondsToDeadline() const;
+    void setRemaining(uint32_t seconds);
+    void showRemaining();
     void setPickersToNow();
     void showClockPanels();
 
     Controls m_controls;
     Application& m_app;
     IClock& m_clock;
+    ISuspendInhibitor& m_suspendInhibitor;
     QTimer* m_tickTimer;
     std::function<void()> m_onReachedZero;
-    int32_t m_hours = 0;
-    int32_t m_minutes = 0;
-    int32_t m_seconds = 0;
+    uint32_t m_remaining = 0; // seconds
     bool m_running = false;
+    // On the clock since boot: the last tick, and while running the moment that shows zero.
+    int64_t m_lastTickMs = 0;
+    int64_t m_deadlineMs = 0;
 };

@@ -1,5 +1,6 @@
 #include "countdown/CountdownMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,21 +21,15 @@ RemainingTime splitSeconds(uint32_t secs)
             static_cast<int32_t>(secs - 3600 * hours - 60 * minutes)};
 }
 
-bool decrement(RemainingTime& t)
+uint32_t totalSeconds(const RemainingTime& t)
 {
-    if (t.seconds != 0) {
-        --t.seconds;
-    } else if (t.minutes != 0) {
-        --t.minutes;
-        t.seconds = 59;
-    } else if (t.hours != 0) {
-        --t.hours;
-        t.minutes = 59;
-        t.seconds = 59;
-    } else {
-        return false;
-    }
-    return true;
+    return uint32_t(t.hours) * 3600 + uint32_t(t.minutes) * 60 + uint32_t(t.seconds);
+}
+
+uint32_t secondsUntil(int64_t deadlineMs, int64_t nowMs)
+{
+    const int64_t left = std::max<int64_t>(deadlineMs - nowMs, 0);
+    return uint32_t(std::min<int64_t>((left + 500) / 1000, std::numeric_limits<uint32_t>::max()));
 }
 
 QString remainingText(const RemainingTime& t)

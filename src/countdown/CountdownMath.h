@@ -18,11 +18,14 @@ struct RemainingTime {
 // A count beyond the 32-bit range stops at its top instead of wrapping to a short countdown.
 std::optional<uint32_t> secondsToGo(DateTimeValue target, DateTimeValue now);
 
-// m_hours, minutes and seconds of a second count.
+// Hours, minutes and seconds of a second count, and back.
 RemainingTime splitSeconds(uint32_t secs);
+uint32_t totalSeconds(const RemainingTime& t);
 
-// One second less: seconds first, then a minute, then an hour; false when all three are already 0.
-bool decrement(RemainingTime& t);
+// Whole seconds from a moment to a deadline, both in milliseconds of one steady clock: rounded to the
+// nearest, so that ticks a little early or late on their one-second grid still count one by one; none
+// once the deadline is less than half a second ahead.
+uint32_t secondsUntil(int64_t deadlineMs, int64_t nowMs);
 
 // "H h : M m : S s"
 QString remainingText(const RemainingTime& t);

@@ -9,22 +9,22 @@ class Application;
 class Countdown;
 class IClock;
 class IDesktop;
+class INotifications;
 class QAction;
 class QCheckBox;
 class QWidget;
 class StatusBar;
-class TrayIcon;
 
-// What happens when a running countdown reaches zero: the program comes back and announces the end, the
-// chosen notifications start one after another, the taskbar entry flashes for five seconds, then come the
-// power action and the closing of the program, and the idle texts are put back.
+// What happens when a running countdown reaches zero: the program comes back and announces the end, also in
+// a desktop notification, the chosen notifications start one after another, the taskbar entry flashes for
+// five seconds, then come the power action and the closing of the program, and the idle texts are put back
+// unless a new countdown was started meanwhile.
 class EndOfCountdown : public QObject {
     Q_OBJECT
 public:
     struct Controls {
         QCheckBox* quitAtEndCheck;
         StatusBar* statusBar;
-        TrayIcon* trayIcon;
         QAction* hideAction;
     };
 
@@ -44,8 +44,8 @@ public:
     };
 
     // `window` is the main window: it flashes, and the end closes it when asked to.
-    EndOfCountdown(const Controls& controls, Application& app, IClock& clock, IDesktop& desktop, Countdown& countdown,
-                   QWidget* window);
+    EndOfCountdown(const Controls& controls, Application& app, IClock& clock, IDesktop& desktop,
+                   INotifications& notifications, Countdown& countdown, QWidget* window);
 
     void setActions(Actions actions) { m_actions = std::move(actions); }
 
@@ -56,12 +56,14 @@ public:
     void collectChoices(NotificationChoices& choices) const;
 
 private:
+    void bringWindowBack();
     void flashTaskbarEntry();
 
     Controls m_controls;
     Application& m_app;
     IClock& m_clock;
     IDesktop& m_desktop;
+    INotifications& m_notifications;
     Countdown& m_countdown;
     QWidget* m_window;
     Actions m_actions;

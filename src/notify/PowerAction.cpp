@@ -1,6 +1,7 @@
 #include "notify/PowerAction.h"
 
 #include "platform/Application.h"
+#include "platform/Notifications.h"
 #include "platform/PowerService.h"
 #include "platform/UserName.h"
 #include "settings/TimerSettings.h"
@@ -11,8 +12,9 @@
 #include <algorithm>
 #include <array>
 
-PowerAction::PowerAction(const Controls& controls, Application& app, IPowerService& power, QObject* parent)
-    : QObject(parent), m_controls(controls), m_power(power)
+PowerAction::PowerAction(const Controls& controls, Application& app, IPowerService& power,
+                         INotifications& notifications, QObject* parent)
+    : QObject(parent), m_controls(controls), m_power(power), m_notifications(notifications)
 {
     app.bind(controls.powerActionCheck, &QCheckBox::toggled, this, &PowerAction::onPowerActionToggled);
 }
@@ -35,13 +37,26 @@ void PowerAction::performPowerAction()
         return;
     // Four tests of their own: exactly one radio button is checked, so one request is made.
     if (m_controls.shutdownRadio->isChecked())
-        m_power.request(PowerRequest::PowerOff);
+        request(PowerRequest::PowerOff);
     if (m_controls.forcedShutdownRadio->isChecked())
-        m_power.request(PowerRequest::ForcedPowerOff);
+        request(PowerRequest::ForcedPowerOff);
     if (m_controls.restartRadio->isChecked())
-        m_power.request(PowerRequest::Reboot);
+        request(PowerRequest::Reboot);
     if (m_controls.logOffRadio->isChecked())
-        m_power.request(PowerRequest::LogOff);
+        request(PowerRequest::LogOff);
+}
+
+// A refusal may come after the program has closed its windows: the handler keeps only the notifications
+// service, which outlives them.
+void PowerAction::request(PowerRequest kind)
+{
+    const QString summary = kind == PowerRequest::LogOff ? QStringLiteral("Nie udało się wylogować")
+                            : kind == PowerRequest::Reboot
+                                ? QStringLiteral("Nie udało się uruchomić ponownie komputera")
+                                : QStringLiteral("Nie udało się wyłączyć komputera");
+    m_power.request(kind, [&notifications = m_notifications, summary](const QString& message) {
+        notifications.notify(summary, message);
+    });
 }
 
 namespace {

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/PowerService.h"
+
 #include <QObject>
 
 struct NotificationChoices;
 class Application;
-class IPowerService;
+class INotifications;
 class QCheckBox;
 class QRadioButton;
 
 // The power action at the end of a countdown: a check box arms it, four radio buttons choose shut down,
-// forced shut down, log off or restart.
+// forced shut down, log off or restart. A request the system refuses is told in a desktop notification.
 class PowerAction : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +23,8 @@ public:
         QRadioButton* restartRadio;
     };
 
-    PowerAction(const Controls& controls, Application& app, IPowerService& power, QObject* parent);
+    PowerAction(const Controls& controls, Application& app, IPowerService& power, INotifications& notifications,
+                QObject* parent);
 
     // The log-off choice names the user: "Wyloguj: " and the login name.
     void setLogOffCaption();
@@ -36,6 +39,9 @@ public:
     void collectChoices(NotificationChoices& choices) const;
 
 private:
+    void request(PowerRequest kind);
+
     Controls m_controls;
     IPowerService& m_power;
+    INotifications& m_notifications;
 };

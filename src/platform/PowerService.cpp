@@ -10,6 +10,8 @@ namespace {
 const QString Service = QStringLiteral("org.freedesktop.login1");
 // Long enough for the login manager to check the right to shut down, short enough for the program's end.
 constexpr int ReplyTimeoutMs = 5000;
+// Shut down even while inhibitor locks are taken (systemd 257 and later; older versions refuse the flag).
+constexpr quint64 SkipInhibitorsFlag = quint64(1) << 4;
 
 QDBusMessage managerCall(const QString& method, const QVariant& argument)
 {
@@ -19,14 +21,14 @@ QDBusMessage managerCall(const QString& method, const QVariant& argument)
     return call;
 }
 
-QDBusMessage requestMessage(PowerRequest request)
+QDBusMessage requestMessage(PowerRequest request, bool skipInhibitors)
 {
     switch (request) {
     case PowerRequest::PowerOff:
         return managerCall(QStringLiteral("PowerOff"), false);
     case PowerRequest::ForcedPowerOff:
-        // Inhibitors do not delay it.
-        return managerCall(QStringLiteral("PowerOffWithFlags"), QVariant::fromValue(quint64(0)));
+        return managerCall(QStringLiteral("PowerOffWithFlags"),
+                           QVariant::fromValue(skipInhibitors ? SkipInhibitorsFlag : quint64(0)));
     case PowerRequest::Reboot:
         return managerCall(QStringLiteral("Reboot"), false);
     case PowerRequest::LogOff:
@@ -37,48 +39,73 @@ QDBusMessage requestMessage(PowerRequest request)
                                           QStringLiteral("Terminate"));
 }
 
+// Standard error gets the whole line, the handler the system's message alone.
+void fail(const IPowerService::FailureHandler& onFailure, const QString& line, const QString& message)
+{
+    qWarning("odliczak: %s", qPrintable(line));
+    if (onFailure)
+        onFailure(message);
+}
+
 } // namespace
 
 struct LogindPowerService::Pending {
     QDBusPendingCall call;
+    PowerRequest request;
+    bool skipInhibitors;
     QString member;
+    FailureHandler onFailure;
     bool reported = false;
-
-    // A refusal goes to standard error, once, whether the reply comes during the run or at its end.
-    void report()
-    {
-        if (reported || !call.isFinished())
-            return;
-        reported = true;
-        if (call.isError())
-            qWarning("odliczak: %s was refused: %s: %s", qPrintable(member), qPrintable(call.error().name()),
-                     qPrintable(call.error().message()));
-    }
 };
 
 LogindPowerService::~LogindPowerService()
 {
-    for (const auto& pending : m_pending) {
+    // A forced shut down refused for its flag is sent again: the list may grow while it is read.
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        const std::shared_ptr<Pending> pending = m_pending[i];
         pending->call.waitForFinished();
-        pending->report();
+        report(*pending);
     }
 }
 
-void LogindPowerService::request(PowerRequest request)
+void LogindPowerService::request(PowerRequest request, FailureHandler onFailure)
 {
-    const QDBusMessage message = requestMessage(request);
+    send(request, request == PowerRequest::ForcedPowerOff, std::move(onFailure));
+}
+
+void LogindPowerService::send(PowerRequest request, bool skipInhibitors, FailureHandler onFailure)
+{
+    const QDBusMessage message = requestMessage(request, skipInhibitors);
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
-        qWarning("odliczak: %s was not requested: no system bus: %s", qPrintable(message.member()),
-                 qPrintable(bus.lastError().message()));
+        const QString reason = bus.lastError().message();
+        fail(onFailure, message.member() + " was not requested: no system bus: " + reason, reason);
         return;
     }
     std::erase_if(m_pending, [](const auto& pending) { return pending->reported; });
-    auto pending = std::make_shared<Pending>(bus.asyncCall(message, ReplyTimeoutMs), message.member());
+    auto pending = std::make_shared<Pending>(Pending {bus.asyncCall(message, ReplyTimeoutMs), request, skipInhibitors,
+                                                      message.member(), std::move(onFailure)});
     m_pending.push_back(pending);
-    auto* watcher = new QDBusPendingCallWatcher(pending->call);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [pending](QDBusPendingCallWatcher* done) {
-        pending->report();
-        done->deleteLater();
-    });
+    auto* watcher = new QDBusPendingCallWatcher(pending->call, &m_watchers);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [this, pending](QDBusPendingCallWatcher* done) {
+                         report(*pending);
+                         done->deleteLater();
+                     });
+}
+
+// Once per request, whether the reply comes during the run or at its end.
+void LogindPowerService::report(Pending& pending)
+{
+    if (pending.reported || !pending.call.isFinished())
+        return;
+    pending.reported = true;
+    if (!pending.call.isError())
+        return;
+    const QDBusError error = pending.call.error();
+    if (pending.skipInhibitors && error.type() == QDBusError::InvalidArgs) {
+        send(pending.request, false, pending.onFailure);
+        return;
+    }
+    fail(pending.onFailure, pending.member + " was refused: " + error.name() + ": " + error.message(), error.message());
 }

@@ -5,7 +5,9 @@ class IDialogs;
 class IDesktop;
 class IPowerService;
 class IAlertSound;
+class INotifications;
 class ISoundPlayer;
+class ISuspendInhibitor;
 
 // The services a window needs, handed to it when it is created. Not owned.
 struct Services {
@@ -15,4 +17,6 @@ struct Services {
     IPowerService& power;
     IAlertSound& alertSound;
     ISoundPlayer& soundPlayer;
+    INotifications& notifications;
+    ISuspendInhibitor& suspendInhibitor;
 };

@@ -506,7 +506,8 @@ scenario_end_program() {
 }
 
 # 4e. The power action at the end, through a fake login manager on a private system bus: after each
-# countdown exactly one more request, of the kind chosen.
+# countdown exactly one more request, of the kind chosen. With no portal on the session bus, each countdown
+# holds the login manager's idle lock while it runs.
 scenario_end_power() {
   new_user
   start_system_bus || return
@@ -514,7 +515,7 @@ scenario_end_power() {
   click_at "$WIN" notification_tab
   click_at "$WIN" power_check
   local radios=(shutdown_radio forced_shutdown_radio log_off_radio restart_radio)
-  local kinds=("PowerOff false /org/freedesktop/login1" "PowerOffWithFlags 0 /org/freedesktop/login1"
+  local kinds=("PowerOff false /org/freedesktop/login1" "PowerOffWithFlags 16 /org/freedesktop/login1"
     "Terminate /org/freedesktop/login1/session/auto" "Reboot false /org/freedesktop/login1")
   local names=("shut down" "forced shut down" "log off" "restart")
   local expected=() i
@@ -523,11 +524,15 @@ scenario_end_power() {
     click_at "$WIN" "${radios[i]}"
     set_seconds 2
     count_down_to_the_end
-    check "${names[i]}: nothing is asked during the end's flashing" test "$(logind_calls)" = "$(printf '%s\n' "${expected[@]}")"
+    check "${names[i]}: nothing is asked during the end's flashing" \
+      test "$(power_requests)" = "$(printf '%s\n' "${expected[@]}")"
+    check "${names[i]}: the countdown held an idle lock, given back at its end" \
+      test "$(logind_calls | grep -c '^Inhibit idle Odliczak Odliczanie do .* block')" = $((i + 1)) \
+      -a "$(logind_calls | grep -c '^Inhibit released$')" = $((i + 1))
     expected+=("${kinds[i]}")
     back_to_idle
     check "${names[i]}: exactly one more request, '${kinds[i]}'" \
-      until_within 5 test "$(logind_calls)" = "$(printf '%s\n' "${expected[@]}")"
+      until_within 5 test "$(power_requests)" = "$(printf '%s\n' "${expected[@]}")"
   done
   close_program
 }
@@ -565,6 +570,7 @@ logind_calls() {
   dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \
     org.freedesktop.login1.Manager.Calls 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'
 }
+power_requests() { logind_calls | grep -v '^Inhibit'; }
 
 # 4f. Closing at the end: "Wyłącz program odliczak" ends the program with 0 after the countdown.
 scenario_end_close() {

@@ -38,9 +38,9 @@ void pickTarget(MainWindowFixture& f, double ahead)
 QString held(MainWindowFixture& f)
 {
     return QStringLiteral("%1 h : %2 m : %3 s")
-        .arg(f.window->countdown().hours())
-        .arg(f.window->countdown().minutes())
-        .arg(f.window->countdown().seconds());
+        .arg(f.window->countdown().remaining().hours)
+        .arg(f.window->countdown().remaining().minutes)
+        .arg(f.window->countdown().remaining().seconds);
 }
 
 void expectShown(MainWindowFixture& f, const QString& remaining)
@@ -73,7 +73,11 @@ private slots:
     void spinDropsTargetAndStartsFromItsPosition();
     void spinAtBoundRunsNoHandler();
     void targetModeEndsWhenLessThanASecondIsLeft();
-    void lateTickInTargetModeCountsOnFromHeldValues();
+    void tickPastTheTargetEndsAtOnce();
+    void durationKeepsToTheClock_data();
+    void durationKeepsToTheClock();
+    void valuesChangedWhileRunningMoveTheDeadline();
+    void suspendIsHeldBackOnlyWhileRunning();
     void stopKeepsValuesAndStartGoesOn();
     void resetWhileRunning();
     void typedTextChangesNothing();
@@ -177,7 +181,7 @@ void TestCountdown::target()
     QTEST(held(f), "expected");
     QTEST(f.control<GlyphButton>("startStopButton")->isEnabled(), "startEnabled");
     QTEST(f.control<QLineEdit>("hoursEdit")->text(), "edit1");
-    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString::number(f.window->countdown().seconds()));
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString::number(f.window->countdown().remaining().seconds));
 }
 
 void TestCountdown::hoursEditShowsTrueHoursWhole_data()
@@ -196,7 +200,7 @@ void TestCountdown::hoursEditShowsTrueHoursWhole()
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     pickTarget(f, hours * 3600.0 + 0.5);
-    QCOMPARE(f.window->countdown().hours(), hours);
+    QCOMPARE(f.window->countdown().remaining().hours, hours);
     auto* edit = f.control<QLineEdit>("hoursEdit");
     QCOMPARE(edit->text(), QString::number(hours));
     // Neither end of the text is scrolled out of sight.
@@ -212,14 +216,14 @@ void TestCountdown::spinDropsTargetAndStartsFromItsPosition()
 {
     MainWindowFixture f(Start);
     pickTarget(f, 50 * 86400.0 + 30.5);
-    QCOMPARE(f.window->countdown().hours(), 1200);
+    QCOMPARE(f.window->countdown().remaining().hours, 1200);
     // The spin stands at its bound, but 1200 was the last value set: a click runs the handler.
     stepSpin(f.control<UpDown>("hoursSpin"), 1);
-    QCOMPARE(f.window->countdown().hours(), 1000);
-    QCOMPARE(f.window->countdown().seconds(), 30); // the other values stay
+    QCOMPARE(f.window->countdown().remaining().hours, 1000);
+    QCOMPARE(f.window->countdown().remaining().seconds, 30); // the other values stay
     QCOMPARE(f.control<DateTimePicker>("targetDatePicker")->value(), f.clock.now()); // the target is dropped
     stepSpin(f.control<UpDown>("hoursSpin"), 1, UpDown::Button::Down);
-    QCOMPARE(f.window->countdown().hours(), 999);
+    QCOMPARE(f.window->countdown().remaining().hours, 999);
 }
 
 void TestCountdown::spinAtBoundRunsNoHandler()
@@ -233,7 +237,7 @@ void TestCountdown::spinAtBoundRunsNoHandler()
     QCOMPARE(f.control<DateTimePicker>("targetDatePicker")->value(), target); // no handler ran: the target stays
     QCOMPARE(held(f), QString("0 h : 59 m : 0 s"));
     stepSpin(f.control<UpDown>("minutesSpin"), 1, UpDown::Button::Down);
-    QCOMPARE(f.window->countdown().minutes(), 58);
+    QCOMPARE(f.window->countdown().remaining().minutes, 58);
     QVERIFY(f.control<DateTimePicker>("targetDatePicker")->value() != target);
 }
 
@@ -251,18 +255,106 @@ void TestCountdown::targetModeEndsWhenLessThanASecondIsLeft()
     QCOMPARE(f.app.title(), QString("Odliczak"));
 }
 
-void TestCountdown::lateTickInTargetModeCountsOnFromHeldValues()
+// A late tick that finds the target past ends the countdown there: the deadline has passed too.
+void TestCountdown::tickPastTheTargetEndsAtOnce()
 {
     MainWindowFixture f(Start);
     pickTarget(f, 3.5);
     f.control<GlyphButton>("startStopButton")->performClick();
-    f.tick(); // 2.5 s left: shows 2, holds 1
+    f.tick(); // 2.5 s left: shows 2
     expectShown(f, "0 h : 0 m : 2 s");
-    f.tick(3); // the target is past: the held values are shown and counted down
-    expectShown(f, "0 h : 0 m : 1 s");
-    QVERIFY(f.window->countdown().running());
+    f.tick(3);
+    QVERIFY(!f.window->countdown().running());
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("0"));
+}
+
+void TestCountdown::durationKeepsToTheClock_data()
+{
+    QTest::addColumn<double>("asleep");
+    QTest::addColumn<double>("wallClockMoved");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("running");
+    // Five ticks show 30 to 26; then the computer sleeps (or the program is frozen), and one second later
+    // comes the next tick.
+    QTest::newRow("on time") << 0.0 << 0.0 << "0 h : 0 m : 25 s" << true;
+    QTest::newRow("asleep 10 s") << 10.0 << 0.0 << "0 h : 0 m : 15 s" << true;
+    QTest::newRow("a tick 0.4 s late") << 0.4 << 0.0 << "0 h : 0 m : 25 s" << true;
+    QTest::newRow("a tick 0.7 s late") << 0.7 << 0.0 << "0 h : 0 m : 24 s" << true;
+    QTest::newRow("asleep past the deadline") << 3600.0 << 0.0 << "" << false;
+    QTest::newRow("the wall clock put forward an hour") << 0.0 << 3600.0 << "0 h : 0 m : 25 s" << true;
+}
+
+// A running duration keeps to the clock that counts on while the computer sleeps, not to the ticks.
+void TestCountdown::durationKeepsToTheClock()
+{
+    QFETCH(double, asleep);
+    QFETCH(double, wallClockMoved);
+    QFETCH(QString, after);
+    QFETCH(bool, running);
+    MainWindowFixture f(Start);
+    stepSpin(f.control<UpDown>("secondsSpin"), 30);
+    f.control<GlyphButton>("startStopButton")->performClick();
+    for (int s = 30; s >= 26; --s) {
+        f.tick();
+        expectShown(f, QStringLiteral("0 h : 0 m : %1 s").arg(s));
+    }
+    f.clock.advanceSeconds(asleep);
+    f.clock.set(f.clock.now() + wallClockMoved / 86400.0);
+    f.tick();
+    QCOMPARE(f.window->countdown().running(), running);
+    if (running)
+        expectShown(f, after);
+    else
+        expectIdleTexts(f);
+}
+
+void TestCountdown::valuesChangedWhileRunningMoveTheDeadline()
+{
+    MainWindowFixture f(Start);
+    stepSpin(f.control<UpDown>("secondsSpin"), 10);
+    f.control<GlyphButton>("startStopButton")->performClick();
+    f.tick();
+    expectShown(f, "0 h : 0 m : 10 s");
+    stepSpin(f.control<UpDown>("secondsSpin"), 1); // from the 10 shown to 11
+    f.tick();
+    expectShown(f, "0 h : 0 m : 11 s");
+    f.clock.advanceSeconds(3);
+    f.tick();
+    expectShown(f, "0 h : 0 m : 7 s");
+    // A target picked meanwhile sets the deadline too.
+    pickTarget(f, 20.2);
+    f.clock.advanceSeconds(30);
     f.tick();
     QVERIFY(!f.window->countdown().running());
+}
+
+void TestCountdown::suspendIsHeldBackOnlyWhileRunning()
+{
+    MainWindowFixture f(Start);
+    const auto holdUntil = [](double seconds) {
+        const DateTimeValue end = Start + seconds / 86400.0;
+        return "hold Odliczanie do " + dateToStr(end) + ' ' + timeToStr(end);
+    };
+    stepSpin(f.control<UpDown>("secondsSpin"), 5);
+    f.tick();
+    QCOMPARE(f.suspendInhibitor.calls, QStringList());
+    auto* startStop = f.control<GlyphButton>("startStopButton");
+    startStop->performClick(); // 5 s beyond the next tick
+    QCOMPARE(f.suspendInhibitor.calls, QStringList {holdUntil(7)});
+    f.tick();
+    startStop->performClick();
+    f.tick();
+    QCOMPARE(f.suspendInhibitor.calls, (QStringList {holdUntil(7), "release"}));
+    f.suspendInhibitor.calls.clear();
+    startStop->performClick();
+    f.control<GlyphButton>("resetButton")->performClick();
+    QCOMPARE(f.suspendInhibitor.calls, (QStringList {holdUntil(8), "release"}));
+    f.suspendInhibitor.calls.clear();
+    stepSpin(f.control<UpDown>("secondsSpin"), 1);
+    startStop->performClick();
+    f.tick();
+    f.tick(); // the end
+    QCOMPARE(f.suspendInhibitor.calls, (QStringList {holdUntil(5), "release"}));
 }
 
 void TestCountdown::stopKeepsValuesAndStartGoesOn()
@@ -275,7 +367,7 @@ void TestCountdown::stopKeepsValuesAndStartGoesOn()
     f.control<GlyphButton>("startStopButton")->performClick();
     expectIdleTexts(f);
     QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("9")); // the edits show the last tick's values
-    QCOMPARE(f.window->countdown().seconds(), 8);
+    QCOMPARE(f.window->countdown().remaining().seconds, 8);
     f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
     expectShown(f, "0 h : 0 m : 8 s");
@@ -307,7 +399,7 @@ void TestCountdown::typedTextChangesNothing()
     QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
     // The next step of that spin starts from the valid number typed into its own edit.
     QTest::keyClick(f.control<QLineEdit>("hoursEdit"), Qt::Key_Up);
-    QCOMPARE(f.window->countdown().hours(), 13);
+    QCOMPARE(f.window->countdown().remaining().hours, 13);
     QCOMPARE(f.control<QLineEdit>("hoursEdit")->text(), QString("13"));
     QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("0")); // rewritten by the recalculation
 }
@@ -336,8 +428,8 @@ void TestCountdown::exceptionInATickEndsOnlyThatTick()
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown[0].text, QString("Clock failed."));
     QCOMPARE(f.dialogs.shown[0].caption, QString("Timer"));
-    f.tick();
-    expectShown(f, "0 h : 0 m : 5 s");
+    f.tick(); // the clock went on meanwhile
+    expectShown(f, "0 h : 0 m : 4 s");
 }
 
 QTEST_MAIN(TestCountdown)

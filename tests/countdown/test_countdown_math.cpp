@@ -11,8 +11,8 @@ private slots:
     void secondsToGo();
     void split_data();
     void split();
-    void decrement_data();
-    void decrement();
+    void secondsUntil_data();
+    void secondsUntil();
 };
 
 void TestCountdownMath::secondsToGo_data()
@@ -61,29 +61,30 @@ void TestCountdownMath::split()
     QFETCH(int, m);
     QFETCH(int, s);
     QCOMPARE(splitSeconds(static_cast<uint32_t>(secs)), (RemainingTime {h, m, s}));
+    QCOMPARE(totalSeconds(RemainingTime {h, m, s}), static_cast<uint32_t>(secs));
 }
 
-void TestCountdownMath::decrement_data()
+void TestCountdownMath::secondsUntil_data()
 {
-    QTest::addColumn<int>("h");
-    QTest::addColumn<int>("m");
-    QTest::addColumn<int>("s");
-    QTest::addColumn<bool>("stepped");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("seconds") << 0 << 0 << 5 << true << "0 h : 0 m : 4 s";
-    QTest::newRow("a minute") << 0 << 1 << 0 << true << "0 h : 0 m : 59 s";
-    QTest::newRow("an hour") << 1 << 0 << 0 << true << "0 h : 59 m : 59 s";
-    QTest::newRow("zero") << 0 << 0 << 0 << false << "0 h : 0 m : 0 s";
+    QTest::addColumn<qint64>("leftMs");
+    QTest::addColumn<qint64>("seconds");
+    QTest::newRow("on the grid") << qint64(30'000) << qint64(30);
+    QTest::newRow("a tick 5 ms late") << qint64(29'995) << qint64(30);
+    QTest::newRow("a tick 5 ms early") << qint64(30'005) << qint64(30);
+    QTest::newRow("a tick 0.4 s late") << qint64(29'600) << qint64(30);
+    QTest::newRow("a tick 0.6 s late jumps") << qint64(29'400) << qint64(29);
+    QTest::newRow("after 10 s asleep") << qint64(20'000) << qint64(20);
+    QTest::newRow("under half a second") << qint64(499) << qint64(0);
+    QTest::newRow("at the deadline") << qint64(0) << qint64(0);
+    QTest::newRow("passed during a sleep") << qint64(-3'600'000) << qint64(0);
+    QTest::newRow("top of 32 bits") << qint64(4294967295) * 1000 << qint64(4294967295);
 }
 
-void TestCountdownMath::decrement()
+void TestCountdownMath::secondsUntil()
 {
-    QFETCH(int, h);
-    QFETCH(int, m);
-    QFETCH(int, s);
-    RemainingTime t {h, m, s};
-    QTEST(::decrement(t), "stepped");
-    QTEST(remainingText(t), "after");
+    QFETCH(qint64, leftMs);
+    const int64_t now = 123'456'789;
+    QTEST(qint64(::secondsUntil(now + leftMs, now)), "seconds");
 }
 
 QTEST_APPLESS_MAIN(TestCountdownMath)

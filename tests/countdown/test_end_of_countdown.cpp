@@ -35,7 +35,7 @@ public:
     explicit Journalist(MainWindowFixture& f) : m_window(f.window.get())
     {
         for (Journal** journal : {&f.clock.journal, &f.dialogs.journal, &f.desktop.journal, &f.power.journal,
-                                  &f.alertSound.journal, &f.soundPlayer.journal})
+                                  &f.alertSound.journal, &f.soundPlayer.journal, &f.notifications.journal})
             *journal = &m_journal;
         qApp->installEventFilter(this);
     }
@@ -89,7 +89,10 @@ private slots:
     void failedPictureEndsTheSequence();
     void boxTickedDuringFlashingDecidesThePowerAction_data();
     void boxTickedDuringFlashingDecidesThePowerAction();
+    void powerActionThenClose_data();
     void powerActionThenClose();
+    void notificationBringsTheWindowBack();
+    void countdownStartedDuringFlashingKeepsRunning();
 
 private:
     QTemporaryDir m_files;
@@ -132,6 +135,12 @@ void TestEndOfCountdown::nothingChosen()
     QVERIFY(f.dialogs.shown.isEmpty());
     QVERIFY(f.power.requests.isEmpty());
     QVERIFY(!f.app.terminating());
+    // The desktop is told once; nothing holds back a suspend any more.
+    QCOMPARE(f.notifications.shown.size(), 1);
+    QCOMPARE(f.notifications.shown[0].summary, QString("Koniec Odliczania"));
+    QCOMPARE(f.notifications.shown[0].body, QString("Zakończono odliczanie"));
+    QCOMPARE(f.suspendInhibitor.calls.size(), 2);
+    QVERIFY(!f.suspendInhibitor.held);
 }
 
 void TestEndOfCountdown::everythingChosenStartsInOrder()
@@ -162,8 +171,8 @@ void TestEndOfCountdown::everythingChosenStartsInOrder()
     f.tick();
 
     QCOMPARE(journal.withFlashingAsOne(),
-             QStringList({"alert 0", "play /muzyka/dzwonek.wav", "show PictureWindow", "show TextMessageWindow",
-                          "start /usr/bin/budzik", "flashing", "power 2"}));
+             QStringList({"notify Koniec Odliczania", "alert 0", "play /muzyka/dzwonek.wav", "show PictureWindow",
+                          "show TextMessageWindow", "start /usr/bin/budzik", "flashing", "power 2"}));
     QCOMPARE(f.control<GlyphButton>("previewSoundFileButton")->text(), QString("Stop"));
     QVERIFY(f.dialogs.shown.isEmpty());
     QCOMPARE(f.app.title(), QString("Odliczak"));
@@ -180,8 +189,8 @@ void TestEndOfCountdown::missingTextBoxComesBeforeTheProgram()
     Journalist journal(f);
     startOneSecond(f);
     f.tick();
-    QCOMPARE(journal.withFlashingAsOne(),
-             QStringList({"box Nie ustawiono tekstu", "start /usr/bin/budzik", "flashing"}));
+    QCOMPARE(journal.withFlashingAsOne(), QStringList({"notify Koniec Odliczania", "box Nie ustawiono tekstu",
+                                                       "start /usr/bin/budzik", "flashing"}));
     QCOMPARE(f.dialogs.shown.first().caption, QString("Informacja"));
 }
 
@@ -240,21 +249,79 @@ void TestEndOfCountdown::boxTickedDuringFlashingDecidesThePowerAction()
     QCOMPARE(f.power.requests.size(), tickedDuringFlashing ? 1 : 0);
 }
 
+void TestEndOfCountdown::powerActionThenClose_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("journal");
+    QTest::newRow("carried out") << "" << QStringList {"notify Koniec Odliczania", "flashing", "power 0", "close"};
+    // A refusal is told, and the close still comes.
+    QTest::newRow("refused") << "Interactive authentication required."
+                             << QStringList {"notify Koniec Odliczania", "flashing", "power 0",
+                                             "notify Nie udało się wyłączyć komputera", "close"};
+}
+
 void TestEndOfCountdown::powerActionThenClose()
 {
+    QFETCH(QString, refusal);
     MainWindowFixture f(Start);
     f.window->show();
+    f.power.refusal = refusal;
     f.control<QCheckBox>("powerActionCheck")->setChecked(true);
     f.control<QCheckBox>("quitAtEndCheck")->setChecked(true);
     Journalist journal(f);
     startOneSecond(f);
     f.tick();
-    QCOMPARE(journal.withFlashingAsOne(), QStringList({"flashing", "power 0", "close"}));
+    QTEST(journal.withFlashingAsOne(), "journal");
+    QCOMPARE(f.notifications.shown.last().body, refusal.isEmpty() ? QString("Zakończono odliczanie") : refusal);
     QVERIFY(f.app.terminating());
     QVERIFY(!f.window->isVisible());
     // The idle texts still come after the close.
     QCOMPARE(f.app.title(), QString("Odliczak"));
     QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Rozpocznij odliczanie"));
+}
+
+// Picking the notification later brings the window back from the tray and to the front.
+void TestEndOfCountdown::notificationBringsTheWindowBack()
+{
+    MainWindowFixture f(Start);
+    f.window->show();
+    startOneSecond(f);
+    f.tick();
+    f.window->frame().hideAction()->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(f.window->frame().hideAction()->isChecked());
+    QCOMPARE(f.notifications.shown.size(), 1);
+    f.notifications.shown[0].onActivated();
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->frame().hideAction()->isChecked());
+    QVERIFY(f.dialogs.shown.isEmpty());
+}
+
+// A countdown started during the flashing keeps its start/stop caption and its texts afterwards.
+void TestEndOfCountdown::countdownStartedDuringFlashingKeepsRunning()
+{
+    MainWindowFixture f(Start);
+    f.window->show();
+    auto* startStop = f.control<GlyphButton>("startStopButton");
+    f.clock.onSleep = [&](int pause) {
+        if (pause == 3) {
+            for (int i = 0; i < 30; ++i)
+                f.control<UpDown>("secondsSpin")->step(UpDown::Button::Up);
+            QTest::mouseClick(startStop, Qt::LeftButton);
+        }
+        if (pause % 2 == 0) // the ticks that come during the flashing
+            f.window->countdown().onTick();
+    };
+    startOneSecond(f);
+    f.tick();
+    QVERIFY(f.window->countdown().running());
+    QCOMPARE(startStop->text(), QString("Przerwij odliczanie"));
+    const QString shown = f.app.title();
+    QVERIFY2(shown.endsWith(" s"), qPrintable(shown));
+    QCOMPARE(f.window->frame().trayIcon()->hint(), shown);
+    QCOMPARE(f.control<StatusBar>("statusBar")->panelText(StatusPanel::Countdown), "Do konca pozostalo: " + shown);
+    QVERIFY(f.suspendInhibitor.held);
 }
 
 QTEST_MAIN(TestEndOfCountdown)

@@ -1,5 +1,6 @@
 // Asks the login manager for a restart and ends at once, without running an event loop: the way the
-// program makes its request and then closes itself.
+// program makes its request and then closes itself. A refusal is told in a notification, as the program does.
+#include "platform/Notifications.h"
 #include "platform/PowerService.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,10 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    FreedesktopNotifications notifications;
     LogindPowerService power;
-    power.request(PowerRequest::Reboot);
+    power.request(PowerRequest::Reboot, [&notifications](const QString& message) {
+        notifications.notify(QStringLiteral("Nie udało się uruchomić ponownie komputera"), message);
+    });
     return 0;
 }

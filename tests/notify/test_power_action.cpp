@@ -1,6 +1,7 @@
+#include "FakeDesktopSession.h"
 #include "FakeDialogs.h"
 #include "MainWindowFixture.h"
-#include "PrivateSystemBus.h"
+#include "PrivateBus.h"
 #include "notify/PowerAction.h"
 #include "platform/Application.h"
 #include "platform/PowerService.h"
@@ -42,7 +43,8 @@ struct PowerRoom {
     FakeDialogs dialogs;
     Application app {dialogs};
     LogindPowerService power;
-    PowerAction room {{check, shutdown, forced, logOff, restart}, app, power, nullptr};
+    FakeNotifications notifications;
+    PowerAction room {{check, shutdown, forced, logOff, restart}, app, power, notifications, nullptr};
 
     QRadioButton* radio(const QString& name)
     {
@@ -68,20 +70,26 @@ private slots:
     void requestReachesTheLoginManager_data();
     void requestReachesTheLoginManager();
     void uncheckedBoxRequestsNothing();
-    void refusalIsWrittenToStandardErrorOnly();
-    void missingLoginManagerShowsNothing();
+    void forcedShutdownWithoutSkippingInhibitorsWhereRefused();
+    void refusalIsNotified_data();
+    void refusalIsNotified();
+    void missingLoginManagerIsNotified();
     void requestReachesTheBusWhenTheProgramEndsAtOnce_data();
     void requestReachesTheBusWhenTheProgramEndsAtOnce();
 
 private:
-    std::unique_ptr<PrivateSystemBus> m_bus;
+    std::unique_ptr<PrivateBus> m_bus;
+    std::unique_ptr<PrivateBus> m_sessionBus;
     FakeLogind m_logind;
+    FakeDesktopSession m_session;
 };
 
 void TestPowerAction::initTestCase()
 {
-    m_bus = std::make_unique<PrivateSystemBus>();
-    QVERIFY2(m_bus->isRunning(), "no private bus");
+    m_bus = std::make_unique<PrivateBus>(PrivateBus::Kind::System);
+    m_sessionBus = std::make_unique<PrivateBus>(PrivateBus::Kind::Session);
+    QVERIFY2(m_bus->isRunning() && m_sessionBus->isRunning(), "no private bus");
+    QVERIFY(m_session.start({QStringLiteral("--no-portal")}));
     g_previousHandler = qInstallMessageHandler(keepWarnings);
 }
 
@@ -89,7 +97,9 @@ void TestPowerAction::cleanupTestCase()
 {
     qInstallMessageHandler(g_previousHandler);
     m_logind.stop();
+    m_session.stop();
     m_bus.reset();
+    m_sessionBus.reset();
 }
 
 void TestPowerAction::init()
@@ -151,7 +161,7 @@ void TestPowerAction::requestReachesTheLoginManager_data()
     QTest::newRow("shut down") << "shutdown"
                                << "PowerOff false /org/freedesktop/login1";
     QTest::newRow("forced shut down") << "forced"
-                                      << "PowerOffWithFlags 0 /org/freedesktop/login1";
+                                      << "PowerOffWithFlags 16 /org/freedesktop/login1";
     QTest::newRow("restart") << "restart"
                              << "Reboot false /org/freedesktop/login1";
     QTest::newRow("log off") << "logOff"
@@ -178,20 +188,62 @@ void TestPowerAction::uncheckedBoxRequestsNothing()
     QCOMPARE(m_logind.calls(), QStringList());
 }
 
-void TestPowerAction::refusalIsWrittenToStandardErrorOnly()
+// A login manager older than the flag that skips inhibitor locks refuses it: the plain request follows.
+void TestPowerAction::forcedShutdownWithoutSkippingInhibitorsWhereRefused()
 {
-    QVERIFY(m_logind.start(true));
+    QVERIFY(m_logind.start({QStringLiteral("--before-skip-inhibitors")}));
     PowerRoom r;
     r.check->setChecked(true);
-    r.shutdown->setChecked(true);
+    r.forced->setChecked(true);
     r.perform();
-    QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {"PowerOff false /org/freedesktop/login1"}, WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        warned("PowerOff was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_logind.calls(),
+        (QStringList {"PowerOffWithFlags 16 /org/freedesktop/login1", "PowerOffWithFlags 0 /org/freedesktop/login1"}),
+        WaitMs);
+    QTest::qWait(100); // the second reply comes in
+    QVERIFY(r.notifications.shown.isEmpty());
+    QVERIFY(!warned("refused"));
+}
+
+void TestPowerAction::refusalIsNotified_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("shut down") << "shutdown"
+                               << "Nie udało się wyłączyć komputera"
+                               << "PowerOff";
+    QTest::newRow("forced shut down") << "forced"
+                                      << "Nie udało się wyłączyć komputera"
+                                      << "PowerOffWithFlags";
+    QTest::newRow("restart") << "restart"
+                             << "Nie udało się uruchomić ponownie komputera"
+                             << "Reboot";
+    QTest::newRow("log off") << "logOff"
+                             << "Nie udało się wylogować"
+                             << "Terminate";
+}
+
+// A refusal is told in a notification with the login manager's message, and written to standard error;
+// no box stops the program.
+void TestPowerAction::refusalIsNotified()
+{
+    QFETCH(QString, radio);
+    QFETCH(QString, summary);
+    QFETCH(QString, call);
+    QVERIFY(m_logind.start({QStringLiteral("--refuse")}));
+    PowerRoom r;
+    r.check->setChecked(true);
+    r.radio(radio)->setChecked(true);
+    r.perform();
+    QTRY_COMPARE_WITH_TIMEOUT(r.notifications.shown.size(), 1, WaitMs);
+    QCOMPARE(r.notifications.shown[0].summary, summary);
+    QCOMPARE(r.notifications.shown[0].body, QString("Interactive authentication required."));
+    QVERIFY(warned(call + " was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"));
     QVERIFY(r.dialogs.shown.isEmpty());
 }
 
-void TestPowerAction::missingLoginManagerShowsNothing()
+void TestPowerAction::missingLoginManagerIsNotified()
 {
     m_logind.stop();
     PowerRoom r;
@@ -199,6 +251,10 @@ void TestPowerAction::missingLoginManagerShowsNothing()
     r.logOff->setChecked(true);
     r.perform();
     QTRY_VERIFY_WITH_TIMEOUT(warned("Terminate was refused: org.freedesktop.DBus.Error.ServiceUnknown"), WaitMs);
+    QCOMPARE(r.notifications.shown.size(), 1);
+    QCOMPARE(r.notifications.shown[0].summary, QString("Nie udało się wylogować"));
+    QVERIFY2(r.notifications.shown[0].body.contains("org.freedesktop.login1"),
+             qPrintable(r.notifications.shown[0].body));
     QVERIFY(r.dialogs.shown.isEmpty());
 }
 
@@ -208,19 +264,26 @@ void TestPowerAction::requestReachesTheBusWhenTheProgramEndsAtOnce_data()
     QTest::addColumn<bool>("refuse");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("standardError");
-    QTest::newRow("carried out") << true << false << QStringList {"Reboot false /org/freedesktop/login1"} << "";
+    QTest::addColumn<QString>("notified");
+    QTest::newRow("carried out") << true << false << QStringList {"Reboot false /org/freedesktop/login1"} << ""
+                                 << "";
     QTest::newRow("refused") << true << true << QStringList {"Reboot false /org/freedesktop/login1"}
-                             << "Reboot was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired";
-    QTest::newRow("no system bus") << false << false << QStringList() << "Reboot was not requested: no system bus";
+                             << "Reboot was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"
+                             << "Interactive authentication required.";
+    QTest::newRow("no system bus") << false << false << QStringList() << "Reboot was not requested: no system bus"
+                                   << "nobody_listens";
 }
 
+// The request, and the notification of its refusal, still reach their buses when the program ends at once.
 void TestPowerAction::requestReachesTheBusWhenTheProgramEndsAtOnce()
 {
     QFETCH(bool, busThere);
     QFETCH(bool, refuse);
     QFETCH(QStringList, calls);
     QFETCH(QString, standardError);
-    QVERIFY(m_logind.start(refuse));
+    QFETCH(QString, notified);
+    QVERIFY(m_logind.start(refuse ? QStringList {QStringLiteral("--refuse")} : QStringList {}));
+    QVERIFY(m_session.start({QStringLiteral("--no-portal")}));
     QProcess program;
     if (!busThere) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -239,6 +302,15 @@ void TestPowerAction::requestReachesTheBusWhenTheProgramEndsAtOnce()
     if (!calls.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), calls, WaitMs);
     QCOMPARE(m_logind.calls(), calls);
+    const QStringList told = m_session.calls();
+    if (notified.isEmpty()) {
+        QCOMPARE(told, QStringList());
+    } else {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith("Notify Odliczak|odliczak|Nie udało się uruchomić ponownie komputera|")
+                     && told[0].contains(notified),
+                 qPrintable(told[0]));
+    }
 }
 
 QTEST_MAIN(TestPowerAction)

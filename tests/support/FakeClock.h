@@ -6,9 +6,11 @@
 
 #include <QList>
 
+#include <cmath>
 #include <functional>
 
-// A clock that stands still until the test moves it.
+// A clock that stands still until the test moves it. Moving it on moves both the wall clock and the count
+// since boot, as time passing (or a suspend) does; set() moves the wall clock alone, as the user would.
 class FakeClock final : public IClock {
 public:
     explicit FakeClock(DateTimeValue start = 0) : m_now(start) { }
@@ -20,6 +22,7 @@ public:
         }
         return m_now;
     }
+    int64_t sinceBootMs() const override { return m_sinceBootMs; }
     // Makes the next read throw, to see what a failing handler leaves behind.
     mutable bool failNextRead = false;
     // Moves the clock on instead of waiting, then runs onSleep (a test acting during the pause).
@@ -36,9 +39,14 @@ public:
     std::function<void(int count)> onSleep;
 
     void set(DateTimeValue v) { m_now = v; }
-    void advanceMs(double ms) { m_now += ms / DateTimeUtil::MsPerDay; }
+    void advanceMs(double ms)
+    {
+        m_now += ms / DateTimeUtil::MsPerDay;
+        m_sinceBootMs += std::llround(ms);
+    }
     void advanceSeconds(double s) { advanceMs(s * 1000.0); }
 
 private:
     DateTimeValue m_now;
+    int64_t m_sinceBootMs = 3'600'000;
 };

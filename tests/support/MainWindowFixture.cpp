@@ -19,7 +19,8 @@ MainWindowFixture::MainWindowFixture(DateTimeValue start, const Prepare& beforeS
         beforeStart(configHome.path() + QStringLiteral("/Odliczak/"));
     }
     app.setTitle(QStringLiteral("Timer"));
-    window = std::make_unique<MainWindow>(app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer});
+    window = std::make_unique<MainWindow>(
+        app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor});
     timerRanFromCreation = window->countdown().tickTimer()->isActive();
     window->countdown().tickTimer()->stop(); // the tests tick by hand
     app.guard([this] { window->runStartUpSequence(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "FakeDesktopSession.h"
 #include "FakeDialogs.h"
 #include "FakePowerService.h"
 #include "FakeSound.h"
@@ -46,6 +47,8 @@ struct MainWindowFixture {
     FakePowerService power;
     FakeAlertSound alertSound;
     FakeSoundPlayer soundPlayer;
+    FakeNotifications notifications;
+    FakeSuspendInhibitor suspendInhibitor;
     Application app {dialogs};
     std::unique_ptr<MainWindow> window;
     bool timerRanFromCreation = false;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Journal.h"
+#include "platform/Notifications.h"
+#include "platform/SuspendInhibitor.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// Records the notifications instead of showing them; a test picks one with activate().
+class FakeNotifications final : public INotifications {
+public:
+    struct Shown {
+        QString summary;
+        QString body;
+        std::function<void()> onActivated;
+    };
+    void notify(const QString& summary, const QString& body, std::function<void()> onActivated) override
+    {
+        shown.append({summary, body, std::move(onActivated)});
+        Journal::note(journal, "notify " + summary);
+    }
+    QList<Shown> shown;
+    Journal* journal = nullptr;
+};
+
+// Records what is held against suspending: the reason of each hold, and "release" for each release while held.
+class FakeSuspendInhibitor final : public ISuspendInhibitor {
+public:
+    void hold(const QString& reason) override
+    {
+        calls.append("hold " + reason);
+        held = true;
+    }
+    void release() override
+    {
+        if (held)
+            calls.append(QStringLiteral("release"));
+        held = false;
+    }
+    QStringList calls;
+    bool held = false;
+};

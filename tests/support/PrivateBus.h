@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Starts a helper process that ends when the test process ends, even when the test dies first.
+void startChildProcess(QProcess& process, const QString& program, const QStringList& arguments);
+
+// A D-Bus daemon of the test's own in the place of the system or the session bus: DBUS_SYSTEM_BUS_ADDRESS or
+// DBUS_SESSION_BUS_ADDRESS points at it. It must exist before the test first uses that bus, and ends with
+// the object.
+class PrivateBus {
+public:
+    enum class Kind { System, Session };
+    explicit PrivateBus(Kind kind);
+    ~PrivateBus();
+    bool isRunning() const { return !m_address.isEmpty(); }
+    // An address in the same folder where no bus listens.
+    QString deadAddress() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+// A fake desktop service in a process of its own, which keeps every call it receives as a line and hands
+// the lines out through its own method Calls().
+class FakeService {
+public:
+    ~FakeService() { stop(); }
+    // Starts it and waits until it owns its names; false when it did not come up.
+    bool start(const QStringList& arguments = {});
+    void stop();
+    // The calls received so far. A request sent without waiting for its reply may not be among them yet
+    // (seen once under the sanitizers): ask until it is.
+    QStringList calls() const;
+
+protected:
+    FakeService(QString program, QString service, QString path, QString interface, bool systemBus);
+
+private:
+    QString m_program;
+    QString m_service;
+    QString m_path;
+    QString m_interface;
+    bool m_systemBus;
+    QProcess m_process;
+};
+
+// The fake login manager (fake_logind) on the private system bus. --refuse: it refuses every request, as the
+// login manager does a user without the right; --before-skip-inhibitors: it refuses the flag that skips
+// inhibitor locks, as versions before systemd 257 do.
+class FakeLogind : public FakeService {
+public:
+    FakeLogind();
+};
+
+// The fake desktop portal and notification server (fake_desktop_session) on the private session bus.
+// --no-portal, --no-notifications: leaves that one out.
+class FakeDesktopSession : public FakeService {
+public:
+    FakeDesktopSession();
+    // As the user picking notification `id`: the server hands over an activation token, then the action.
+    void activate(uint id, const QString& token) const;
+};

@@ -2,7 +2,7 @@
 # data below. Depends is the shared-library scan of the program plus what it loads or uses by name at run
 # time, which the scan cannot see.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME odliczak)
+set(CPACK_PACKAGE_NAME ${ODLICZAK_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "${ODLICZAK_AUTHOR_NAME}")
 set(CPACK_PACKAGE_CONTACT "${ODLICZAK_AUTHOR_NAME} <${ODLICZAK_AUTHOR_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "countdown timer that acts when the time is up")

@@ -61,17 +61,19 @@ QString PrivateSystemBus::deadAddress() const
     return "unix:path=" + m_dir.filePath(QStringLiteral("nobody_listens"));
 }
 
-bool FakeLogind::start(bool refuse)
+FakeService::FakeService(const QString& program, const QString& service, const QString& path, const QString& interface)
+    : m_program(program), m_service(service), m_path(path), m_interface(interface)
+{
+}
+
+bool FakeService::start(const QStringList& arguments)
 {
     stop();
-    QStringList arguments;
-    if (refuse)
-        arguments << QStringLiteral("--refuse");
-    startChildProcess(m_process, QStringLiteral(FAKE_LOGIND_PATH), arguments);
+    startChildProcess(m_process, m_program, arguments);
     return m_process.waitForReadyRead(StartTimeoutMs) && m_process.readLine().trimmed() == "ready";
 }
 
-void FakeLogind::stop()
+void FakeService::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -79,11 +81,26 @@ void FakeLogind::stop()
     m_process.waitForFinished(StartTimeoutMs);
 }
 
-QStringList FakeLogind::calls() const
+QStringList FakeService::calls() const
 {
-    const QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Calls"));
+    const QDBusMessage ask = QDBusMessage::createMethodCall(m_service, m_path, m_interface, QStringLiteral("Calls"));
     const QDBusReply<QStringList> reply = QDBusConnection::systemBus().call(ask, QDBus::Block, StartTimeoutMs);
     return reply.isValid() ? reply.value() : QStringList {QStringLiteral("no answer: ") + reply.error().message()};
+}
+
+FakeLogind::FakeLogind()
+    : FakeService(QStringLiteral(FAKE_LOGIND_PATH), QStringLiteral("org.freedesktop.login1"),
+                  QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"))
+{
+}
+
+bool FakeLogind::start(bool refuse)
+{
+    return FakeService::start(refuse ? QStringList {QStringLiteral("--refuse")} : QStringList());
+}
+
+FakePackageKit::FakePackageKit()
+    : FakeService(QStringLiteral(FAKE_PACKAGEKIT_PATH), QStringLiteral("org.freedesktop.PackageKit"),
+                  QStringLiteral("/org/freedesktop/PackageKit"), QStringLiteral("org.freedesktop.PackageKit"))
+{
 }

@@ -23,17 +23,36 @@ private:
     QString m_address;
 };
 
-// The fake login manager (fake_logind) on the private system bus.
-class FakeLogind {
+// A fake desktop service in a process of its own on the private system bus. It prints "ready" once it owns
+// its name and hands out the calls it has received through its own method Calls().
+class FakeService {
 public:
-    ~FakeLogind() { stop(); }
+    // The fake's program, and the name, object and interface where it answers Calls().
+    FakeService(const QString& program, const QString& service, const QString& path, const QString& interface);
+    ~FakeService() { stop(); }
     // Starts it and waits until it owns its name; false when it did not come up.
-    bool start(bool refuse = false);
+    bool start(const QStringList& arguments);
     void stop();
     // The calls it has received so far, asked of it over the system bus. A request sent without waiting for
     // its reply may not be among them yet (seen once under the sanitizers): ask until it is.
     QStringList calls() const;
 
 private:
+    QString m_program, m_service, m_path, m_interface;
     QProcess m_process;
+};
+
+// The fake login manager (fake_logind); refusing every request, as logind does a user without the right.
+class FakeLogind : public FakeService {
+public:
+    FakeLogind();
+    bool start(bool refuse = false);
+};
+
+// The fake PackageKit (fake_packagekit) with one of its package sets: "update", "no-update",
+// "not-installed", "never-finishes" or "error".
+class FakePackageKit : public FakeService {
+public:
+    FakePackageKit();
+    bool start(const QString& packages) { return FakeService::start({packages}); }
 };

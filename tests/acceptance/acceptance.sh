@@ -24,6 +24,8 @@ rm -f "$shots"/*.png
 # Processes the script starts, each ended by its id.
 
 TRAY_PID='' BUS_PID='' LOGIND_PID=
+# The system bus outside the power scenarios (CTest names one where nobody listens).
+outer_system_bus=${DBUS_SYSTEM_BUS_ADDRESS-}
 cleanup() {
   local pid
   for pid in ${APP_PID:-} $TRAY_PID $LOGIND_PID $BUS_PID; do kill "$pid" 2>/dev/null; done
@@ -549,7 +551,6 @@ EOF
   dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address >"$dir/address" 2>>"$dir/bus.log" &
   BUS_PID=$!
   until_within 10 test -s "$dir/address"
-  outer_system_bus=${DBUS_SYSTEM_BUS_ADDRESS-}
   DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$dir/address")
   export DBUS_SYSTEM_BUS_ADDRESS
   "$fake_logind" >"$dir/logind.out" 2>>"$dir/bus.log" &

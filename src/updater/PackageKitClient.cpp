@@ -40,17 +40,16 @@ PackageKitClient::PackageKitClient(QDeadlineTimer deadline) : m_bus(QDBusConnect
 {
 }
 
+QDBusMessage PackageKitClient::call(const QString& path, const QString& interface, const QString& name,
+                                    const QVariantList& arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(Service, path, interface, name);
+    message.setArguments(arguments);
+    return m_bus.call(message, QDBus::Block, int(std::max<qint64>(1, m_deadline.remainingTime())));
+}
+
 std::optional<PackageKitReport> PackageKitClient::run(const QString& method, const QVariantList& arguments)
 {
-    // Each call waits at most until the deadline, without running the event loop.
-    const auto call
-        = [this](const QString& path, const QString& interface, const QString& name, const QVariantList& args) {
-              QDBusMessage message = QDBusMessage::createMethodCall(Service, path, interface, name);
-              message.setArguments(args);
-              const int timeout = int(std::max<qint64>(1, m_deadline.remainingTime()));
-              return m_bus.call(message, QDBus::Block, timeout);
-          };
-
     const QDBusReply<QDBusObjectPath> created
         = call(QStringLiteral("/org/freedesktop/PackageKit"), Service, QStringLiteral("CreateTransaction"), {});
     if (!created.isValid())
@@ -65,8 +64,8 @@ std::optional<PackageKitReport> PackageKitClient::run(const QString& method, con
     if (!listen("Package", SLOT(onPackage(uint, QString, QString)))
         || !listen("ErrorCode", SLOT(onErrorCode(uint, QString))) || !listen("Finished", SLOT(onFinished(uint, uint))))
         return std::nullopt;
-    call(transaction, TransactionInterface, QStringLiteral("SetHints"),
-         {QVariant(Hints)}); // an older PackageKit may refuse it
+    // An older PackageKit may refuse the hints: it is asked all the same.
+    call(transaction, TransactionInterface, QStringLiteral("SetHints"), {QVariant(Hints)});
     if (m_deadline.hasExpired()
         || call(transaction, TransactionInterface, method, arguments).type() == QDBusMessage::ErrorMessage)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "updater/PackageKitReport.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QVariantList>
 
@@ -20,6 +21,10 @@ public:
     std::optional<PackageKitReport> run(const QString& method, const QVariantList& arguments);
 
 private:
+    // A method call that waits for its reply until the deadline at most, without running the event loop.
+    QDBusMessage call(const QString& path, const QString& interface, const QString& name,
+                      const QVariantList& arguments);
+
     QDBusConnection m_bus;
     QDeadlineTimer m_deadline;
 };

@@ -14,9 +14,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 entry=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 doc=$prefix/share/doc/odliczak
-private=$prefix/lib/$id
+private=$prefix/libexec/$id
 check "the command is a relative link to the program in its private folder" \
-  test "$(readlink "$prefix/bin/odliczak")" = "../lib/$id/odliczak" -a -x "$private/odliczak"
+  test "$(readlink "$prefix/bin/odliczak")" = "../libexec/$id/odliczak" -a -x "$private/odliczak"
 check "the updater library lies beside the program" test -f "$private/libwersjomat.so"
 
 # The installed program started by its command, without a screen and with the update check on (a settings

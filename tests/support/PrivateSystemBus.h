@@ -42,7 +42,8 @@ private:
     QProcess m_process;
 };
 
-// The fake login manager (fake_logind); refusing every request, as logind does a user without the right.
+// The fake login manager (fake_logind); started with `refuse` it refuses every request, as logind does a user
+// without the right.
 class FakeLogind : public FakeService {
 public:
     FakeLogind();

@@ -96,6 +96,11 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     g_mode = app.arguments().value(1);
+    const QStringList modes = {"update", "no-update", "not-installed", "never-finishes", "error"};
+    if (!modes.contains(g_mode)) {
+        std::fprintf(stderr, "fake_packagekit: the package set is one of %s\n", qPrintable(modes.join(", ")));
+        return 1;
+    }
     QDBusConnection bus = QDBusConnection::systemBus();
     FakePackageKit packageKit;
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/PackageKit"), &packageKit, QDBusConnection::ExportAllSlots)

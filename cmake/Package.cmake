@@ -2,7 +2,7 @@
 # data below. Depends is the shared-library scan of the program plus what it loads or uses by name at run
 # time, which the scan cannot see.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME odliczak)
+set(CPACK_PACKAGE_NAME ${ODLICZAK_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "${ODLICZAK_AUTHOR_NAME}")
 set(CPACK_PACKAGE_CONTACT "${ODLICZAK_AUTHOR_NAME} <${ODLICZAK_AUTHOR_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "countdown timer that acts when the time is up")
@@ -31,7 +31,8 @@ set(odliczak_run_time_packages
   # Qt's Wayland platform plugin (X11's comes with libqt6gui6)
   qt6-wayland)
 list(JOIN odliczak_run_time_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# Web links, and files that are not programs, open with the desktop's default application.
+# Web links, files that are not programs and the software centre (appstream: links) open with the desktop's
+# default application.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

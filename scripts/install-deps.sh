@@ -22,6 +22,8 @@ packages=(
   trayer
   # ... and a Wayland compositor that needs no screen
   weston
+  # ... and the desktop's opener of links, which the update check's test routes to a fake software centre
+  xdg-utils
   # tests of the autostart entry: the format's validator and a launcher that starts it
   desktop-file-utils libglib2.0-bin
   # test of the installation: the metainfo's validator

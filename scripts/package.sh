@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package odliczak_<version>_<arch>.deb in build-package/ (or $PACKAGE_BUILD_DIR): a Release
-# build of the program alone, with Debian's hardening flags, packed and stripped by CPack (cmake/Package.cmake).
+# build of the program and its updater library alone, with Debian's hardening flags, packed and stripped by
+# CPack (cmake/Package.cmake).
 # Then checks it: control data and contents, lintian, and the desktop entry and metainfo as packaged.
 # The number of parallel compile jobs is CMake's: CMAKE_BUILD_PARALLEL_LEVEL.
 set -euo pipefail
@@ -16,7 +17,8 @@ cd "$root"
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DODLICZAK_BUILD_TESTS=OFF \
-  -DODLICZAK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+  -DODLICZAK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build"
 rm -f "$build"/odliczak_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

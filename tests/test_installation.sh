@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # An installation into a scratch folder (cmake --install: the files the Debian package is made of). The
-# desktop entry and the metainfo pass their validators, are named after the application id and agree with
-# each other and with the installed program and icons; the newest release in the metainfo and in the
-# changelog is this version, on the same date; the documents Debian asks for are there.
+# program lies in its private folder beside its updater library, which it loads from there, and the command
+# links to it; the desktop entry and the metainfo pass their validators, are named after the application id
+# and agree with each other and with the installed program and icons; the newest release in the metainfo and
+# in the changelog is this version, on the same date; the documents Debian asks for are there.
 #   test_installation.sh BUILD_FOLDER APPLICATION_ID VERSION
 set -uo pipefail
 build=${1:?build folder} id=${2:?application id} version=${3:?version}
@@ -13,6 +14,27 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 entry=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 doc=$prefix/share/doc/odliczak
+private=$prefix/libexec/$id
+check "the command is a relative link to the program in its private folder" \
+  test "$(readlink "$prefix/bin/odliczak")" = "../libexec/$id/odliczak" -a -x "$private/odliczak"
+check "the updater library lies beside the program" test -f "$private/libwersjomat.so"
+
+# The installed program started by its command, without a screen and with the update check on (a settings
+# folder of its own): the dynamic loader's record shows it load the library from its own folder.
+loads_its_library() {
+  local record=$prefix/loader pid
+  HOME=$prefix XDG_CONFIG_HOME=$prefix/config QT_QPA_PLATFORM=offscreen LD_DEBUG=files LD_DEBUG_OUTPUT=$record \
+    "$prefix/bin/odliczak" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 200); do
+    grep -qF "calling init: $private/libwersjomat.so" "$record".* 2>/dev/null && break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  grep -qF "calling init: $private/libwersjomat.so" "$record".* 2>/dev/null
+}
+check "the installed program loads its updater library from its own folder" loads_its_library
 check "the desktop entry is installed as $id.desktop" test -f "$entry"
 check "the metainfo is installed as $id.metainfo.xml" test -f "$metainfo"
 

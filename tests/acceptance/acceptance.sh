@@ -24,6 +24,8 @@ rm -f "$shots"/*.png
 # Processes the script starts, each ended by its id.
 
 TRAY_PID='' BUS_PID='' LOGIND_PID=
+# The system bus outside the power scenarios (CTest names one where nobody listens).
+outer_system_bus=${DBUS_SYSTEM_BUS_ADDRESS-}
 cleanup() {
   local pid
   for pid in ${APP_PID:-} $TRAY_PID $LOGIND_PID $BUS_PID; do kill "$pid" 2>/dev/null; done
@@ -113,8 +115,8 @@ focus_in() {
 # The installed program.
 
 # new_user [update-check-off|first-start]: a home and a settings folder of this scenario's own. By default
-# timer.ini turns the update check off, as the program settings dialog writes it, because no updater library
-# is installed beside the program (the settings scenario answers its warning once, as a person would).
+# timer.ini turns the update check off, as the program settings dialog writes it (the settings scenario
+# starts with the check on, as a person's first start does).
 new_user() {
   export HOME="$work/$scenario/home" XDG_CONFIG_HOME="$work/$scenario/config"
   settings="$XDG_CONFIG_HOME/Odliczak"
@@ -564,7 +566,7 @@ stop_system_bus() {
   local pid
   for pid in $LOGIND_PID $BUS_PID; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
   LOGIND_PID='' BUS_PID=
-  unset DBUS_SYSTEM_BUS_ADDRESS
+  export DBUS_SYSTEM_BUS_ADDRESS=$outer_system_bus
 }
 logind_calls() {
   dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \
@@ -584,23 +586,15 @@ scenario_end_close() {
   check "the program then ends by itself with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
 }
 
-# 5. Settings kept across a restart, from a first start without settings: the update warning (no updater
-# library is installed), the program settings dialog (update check off, remember the notifications, start
-# at logon), notifications chosen on the page and a message in the text settings dialog; after closing and
-# starting again the page and the dialog show the same.
+# 5. Settings kept across a restart, from a first start without settings: straight into the main window
+# (the updater library installed beside the program finds no PackageKit, and shows nothing), the program
+# settings dialog (update check off, remember the notifications, start at logon), notifications chosen on
+# the page and a message in the text settings dialog; after closing and starting again the page and the
+# dialog show the same.
 scenario_settings_kept() {
   new_user first-start
-  "$program" >>"$work/$scenario.log" 2>&1 &
-  APP_PID=$!
-  local box
-  box=$(window_within 20 "Ostrzeżenie")
-  check "a first start warns of the missing updater library" test -n "$box"
-  [[ -n $box ]] || return
-  until_within 5 focus_in "$box"
-  xdotool key Return
-  WIN=$(main_window_within 20)
-  check "the main window comes up after the warning" test -n "$WIN"
-  [[ -n $WIN ]] || return
+  start_program || return
+  check "a first start shows no box" no_window "Ostrzeżenie"
 
   click_at "$WIN" settings_image
   local dialog
@@ -615,8 +609,9 @@ scenario_settings_kept() {
   click_in "$dialog" 331 132 # OK
   check "OK closes the dialog" until_within 5 no_window "Ustawienia programu"
   check "the update check is off in timer.ini" grep -q '^Wersja=0' "$settings/timer.ini"
+  # The program's own path: the executable in its private folder, which the command links to.
   check "the start at logon runs the installed program" \
-    grep -qxF "Exec=$program" "$XDG_CONFIG_HOME/autostart/Odliczak.desktop"
+    grep -qxF "Exec=$(readlink -f "$program")" "$XDG_CONFIG_HOME/autostart/Odliczak.desktop"
 
   click_at "$WIN" notification_tab
   click_at "$WIN" power_check

@@ -13,16 +13,10 @@ source "$here/../checks.sh"
 config=$(mktemp -d)
 export XDG_CONFIG_HOME=$config
 
-# 1. Start: no updater library stands beside this build, and the update check is on by default: the
-# warning comes first, and after Enter the window appears with the taskbar text "Timer"; closing with the
-# title-bar image ends it with 0.
+# 1. Start: the update check is on by default, and the build's own updater library stands beside the
+# program; with no PackageKit to ask it shows nothing (a box would keep the window away), and the window
+# appears at once with the taskbar text "Timer"; closing with the title-bar image ends it with 0.
 "$binary" & APP_PID=$!
-box=$(wait_window "Ostrzeżenie")
-check "the missing updater library is reported first" test -n "$box"
-if [[ -n $box ]]; then
-  for _ in $(seq 50); do [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && break; sleep 0.1; done
-  xdotool key Return
-fi
 id=$(wait_window Timer)
 check "the main window appears titled Timer" test -n "$id"
 if [[ -n $id ]]; then

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The update check of the real program on a private X server: a copy of the program in a folder of its
-# own, with each stand-in for the updater library beside it in turn.
+# own, with each stand-in for the updater library beside it in turn, then with the program's own library,
+# which asks a fake PackageKit on the private D-Bus of the test (dbus-run-session) and opens the software
+# centre through the desktop's handler of appstream: links, a fake that the test's XDG folders name.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${ODLICZAK_BINARY:?path of the odliczak binary}
 updaters=${UPDATERS_DIR:?folder of the updater stand-ins}
 library_path=${LIBRARY_PATH_WITH_UPDATER:?folder with a libwersjomat.so that ends the program}
+own_library=${UPDATER_LIBRARY:?path of the libwersjomat.so built with the program}
+fake_packagekit=${FAKE_PACKAGEKIT:?path of the fake PackageKit}
+app_id=${ODLICZAK_APP_ID:?application id}
+command -v xdg-open >/dev/null || { echo "xdg-open is missing (scripts/install-deps.sh installs xdg-utils)"; exit 1; }
 shots=${SCREENSHOT_DIR:-$PWD/screenshots}
 mkdir -p "$shots"
 source "$here/xsession.sh"
@@ -14,7 +20,8 @@ start_x
 source "$here/../checks.sh"
 
 work=$(mktemp -d)
-trap 'stop_x; rm -rf "$work"' EXIT
+PACKAGEKIT_PID=
+trap 'stop_packagekit; stop_x; rm -rf "$work"' EXIT
 program_dir="$work/program folder"
 mkdir -p "$program_dir"
 cp "$binary" "$program_dir/odliczak"
@@ -35,8 +42,22 @@ place() {
   esac
 }
 
-# no_box: no warning box is on the screen.
-no_box() { [[ -z $(xdotool search --onlyvisible --name '^Ostrzeżenie$' 2>/dev/null) ]]; }
+# no_box: neither the warning nor the update question is on the screen.
+no_box() { [[ -z $(xdotool search --onlyvisible --name '^(Ostrzeżenie|Aktualizacja)$' 2>/dev/null) ]]; }
+
+# start_packagekit PACKAGES: the fake PackageKit with one of its package sets, until stop_packagekit.
+start_packagekit() {
+  "$fake_packagekit" "$1" >"$work/packagekit.out" 2>&1 &
+  PACKAGEKIT_PID=$!
+  for _ in $(seq 100); do grep -q ready "$work/packagekit.out" && return 0; sleep 0.1; done
+  echo "the fake PackageKit did not come up:"
+  cat "$work/packagekit.out"
+  return 1
+}
+stop_packagekit() {
+  [[ -n $PACKAGEKIT_PID ]] && kill "$PACKAGEKIT_PID" 2>/dev/null && wait "$PACKAGEKIT_PID" 2>/dev/null
+  PACKAGEKIT_PID=
+}
 
 # runs_normally DESCRIPTION: the main window comes up without a box, the program keeps running, and the
 # title bar's close image ends it with 0.
@@ -44,7 +65,7 @@ runs_normally() {
   local id
   id=$(wait_window Timer)
   check "$1: the main window appears" test -n "$id"
-  check "$1: no warning box" no_box
+  check "$1: no box" no_box
   sleep 1
   check "$1: the program keeps running" kill -0 "$APP_PID"
   if [[ -n $id ]]; then
@@ -109,5 +130,68 @@ printf '[Ustawienia]\r\nWersja=0\r\n' >"$settings/timer.ini"
 "$program_dir/odliczak" & APP_PID=$!
 runs_normally "update check off"
 check "update check off: the library was not called" test ! -e "$WERSJOMAT_RECORD"
+
+# 5. The program's own library. PackageKit is looked for on the test's private bus, in the place of the
+# system bus; the desktop's handler of appstream: links is a fake that writes the link it was given.
+export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
+export HOME="$work/home" XDG_DATA_HOME="$work/data"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION BROWSER DEFAULT_BROWSER
+opened="$work/opened"
+mkdir -p "$HOME" "$XDG_DATA_HOME/applications"
+cat >"$work/software-centre" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$opened"
+EOF
+chmod +x "$work/software-centre"
+cat >"$XDG_DATA_HOME/applications/software-centre.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Software centre
+Exec=$work/software-centre %u
+MimeType=x-scheme-handler/appstream;
+NoDisplay=true
+EOF
+printf '[Default Applications]\nx-scheme-handler/appstream=software-centre.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+place none
+cp "$own_library" "$program_dir/libwersjomat.so"
+rm -f "$settings/timer.ini"
+
+# A fresh configuration starts straight into the main window when there is no update to offer: no
+# PackageKit at all, no update of the program, or no answer (the library gives up after three seconds).
+for packages in none no-update never-finishes; do
+  [[ $packages == none ]] || start_packagekit "$packages"
+  "$program_dir/odliczak" & APP_PID=$!
+  runs_normally "$packages"
+  stop_packagekit
+done
+check "nothing has asked for the software centre" test ! -e "$opened"
+
+# An update: the question comes before the main window. "Nie" (Escape) lets the program go on; "Tak" (Enter,
+# the default) opens the software centre on the program and ends it with 0.
+start_packagekit update
+for answer in Escape Return; do
+  "$program_dir/odliczak" & APP_PID=$!
+  box=$(wait_window Aktualizacja)
+  check "$answer: the update question appears" test -n "$box"
+  check "$answer: before the main window" test -z "$(xdotool search --onlyvisible --name '^Timer$' 2>/dev/null)"
+  if [[ -n $box ]]; then
+    [[ $answer == Escape ]] && import -window "$box" "$shots/update-question.png" 2>/dev/null
+    for _ in $(seq 50); do [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && break; sleep 0.1; done
+    xdotool key "$answer"
+  fi
+  if [[ $answer == Escape ]]; then
+    runs_normally "the update declined"
+    check "the update declined: nothing was opened" test ! -e "$opened"
+  else
+    wait_exit "$APP_PID"
+    check "the update chosen: the program ends by itself with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
+    APP_PID=
+    for _ in $(seq 100); do [[ -s $opened ]] && break; sleep 0.1; done
+    check "the update chosen: the software centre was asked to show appstream://$app_id" \
+      test "$(cat "$opened" 2>/dev/null)" = "appstream://$app_id"
+    check "the update chosen: nothing was saved" test ! -e "$settings/timer.ini"
+  fi
+done
+stop_packagekit
 
 finish_checks

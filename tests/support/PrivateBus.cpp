@@ -97,6 +97,12 @@ FakeLogind::FakeLogind()
 {
 }
 
+FakePackageKit::FakePackageKit()
+    : FakeService(QStringLiteral(FAKE_PACKAGEKIT_PATH), QStringLiteral("org.freedesktop.PackageKit"),
+                  QStringLiteral("/org/freedesktop/PackageKit"), QStringLiteral("org.freedesktop.PackageKit"), true)
+{
+}
+
 FakeDesktopSession::FakeDesktopSession()
     : FakeService(QStringLiteral(FAKE_DESKTOP_SESSION_PATH), QStringLiteral("org.odliczak.FakeDesktopSession"),
                   QStringLiteral("/"), QStringLiteral("org.odliczak.FakeDesktopSession"), false)

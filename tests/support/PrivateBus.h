@@ -57,6 +57,13 @@ public:
     FakeLogind();
 };
 
+// The fake PackageKit (fake_packagekit) on the private system bus, with one of its package sets: "update",
+// "no-update", "not-installed", "never-finishes" or "error".
+class FakePackageKit : public FakeService {
+public:
+    FakePackageKit();
+};
+
 // The fake desktop portal and notification server (fake_desktop_session) on the private session bus.
 // --no-portal, --no-notifications: leaves that one out.
 class FakeDesktopSession : public FakeService {

@@ -117,7 +117,11 @@ QString AutostartEntry::userFolder()
     return config.isEmpty() ? QString() : config + QStringLiteral("/autostart");
 }
 
-bool AutostartEntry::exists() const { return readVisibleEntry(m_fileName).present; }
+bool AutostartEntry::exists() const
+{
+    QByteArray content;
+    return readEntry(m_fileName, content) != Found::Nothing;
+}
 
 bool AutostartEntry::startsProgram(const QString& program) const
 {

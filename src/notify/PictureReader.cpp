@@ -4,18 +4,26 @@
 #include "notify/MetafileReader.h"
 #include "notify/PictureFormat.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
+#include <cerrno>
+
 namespace {
 
+// Only a regular file is read: a FIFO's or a device's open could hold the window for ever.
 QByteArray readContent(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    struct stat st;
+    const FileDescriptor fd(openRegularFile(QFile::encodeName(path).constData(), st));
+    const int error = errno;
+    QFile file;
+    if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(path, fd.valid() ? file.errorString() : openFailureText(error)));
     return file.readAll();
 }
 

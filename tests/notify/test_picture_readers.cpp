@@ -10,6 +10,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 const PictureTarget Screen {QSize(800, 600), 96};
 
@@ -54,6 +56,8 @@ private slots:
     void metafileTextIsDrawn();
     void badFiles_data();
     void badFiles();
+    void onlyRegularFilesAreOpened_data();
+    void onlyRegularFilesAreOpened();
     void randomBytesNeverCrash_data();
     void randomBytesNeverCrash();
 
@@ -256,6 +260,26 @@ void TestPictureReaders::badFiles()
     const QString message = readError(path);
     QVERIFY2(!message.isEmpty(), "the file was read");
     QVERIFY2(message.startsWith(error), qPrintable(message));
+}
+
+void TestPictureReaders::onlyRegularFilesAreOpened_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString fifo = m_dir.filePath("fifo.jpg"); // its open would wait for a writer for ever
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTest::newRow("FIFO") << fifo;
+    const QString zeros = m_dir.filePath("zeros.bmp"); // endless
+    QVERIFY(QFile::link("/dev/zero", zeros));
+    QTest::newRow("link to a device") << zeros;
+    const QString folder = m_dir.filePath("folder.wmf");
+    QVERIFY(QDir().mkdir(folder));
+    QTest::newRow("folder") << folder;
+}
+
+void TestPictureReaders::onlyRegularFilesAreOpened()
+{
+    QFETCH(QString, path);
+    QCOMPARE(readError(path), "Cannot open file \"" + path + "\". Not a regular file");
 }
 
 void TestPictureReaders::randomBytesNeverCrash_data()

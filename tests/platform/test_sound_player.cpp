@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,8 +167,19 @@ void TestSoundPlayer::open_data()
     QTest::newRow("MP3 cut short") << write("short.mp3", encoded.left(100)) << "";
     QTest::newRow("MP3 frame header, random body") << write("noise.mp3", encoded.left(4) + randomBytes(65536))
                                                    << "mpg123_getformat: Message: I am done with this track.";
-    QTest::newRow("missing") << m_dir.filePath("missing.wav") << "Couldn't open " + m_dir.filePath("missing.wav");
-    QTest::newRow("folder") << m_dir.path() << notSound;
+    // Only regular files are opened: the open of a FIFO without a writer would wait for ever.
+    auto refused
+        = [](const char* name, const QString& path) { QTest::newRow(name) << path << "Couldn't open " + path; };
+    refused("missing", m_dir.filePath("missing.wav"));
+    refused("folder", m_dir.path());
+    const QString fifo = m_dir.filePath("fifo.wav");
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    refused("FIFO", fifo);
+    const QString zeros = m_dir.filePath("zeros.mp3");
+    QFile::remove(zeros);
+    QVERIFY(QFile::link("/dev/zero", zeros));
+    refused("link to a device", zeros);
 }
 
 void TestSoundPlayer::open()

@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-60}
-targets=(fuzz_initext fuzz_readinteger fuzz_commatext fuzz_jpeg fuzz_wmf fuzz_emf)
+targets=(fuzz_initext fuzz_readinteger fuzz_commatext fuzz_wavfile fuzz_jpeg fuzz_wmf fuzz_emf)
 
 "$root/scripts/install-deps.sh" clang libclang-rt-14-dev
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -18,8 +18,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD
 cmake --build "$build" --target "${targets[@]}"
 [[ $seconds != --build-only ]] || exit 0
 
-declare -A max_len=([fuzz_initext]=65536 [fuzz_readinteger]=64 [fuzz_commatext]=4096 [fuzz_jpeg]=65536 [fuzz_wmf]=16384
-  [fuzz_emf]=16384)
+declare -A max_len=([fuzz_initext]=65536 [fuzz_readinteger]=64 [fuzz_commatext]=4096 [fuzz_wavfile]=16384
+  [fuzz_jpeg]=65536 [fuzz_wmf]=16384 [fuzz_emf]=16384)
 status=0
 for target in "${targets[@]}"; do
   out=$build/fuzz-out/$target

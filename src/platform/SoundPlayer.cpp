@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/RuntimeLibrary.h"
+#include "platform/WavFileCheck.h"
 
 #include <QFile>
 
@@ -130,6 +131,12 @@ void SdlSoundPlayer::open()
     const Mix_MusicType type = soundFileType(readAt(fd.get(), 0, 12));
     if (type == MUS_NONE)
         failOpen(QStringLiteral("Not a WAV or MP3 sound file"));
+    if (type == MUS_WAV) {
+        const QString problem
+            = wavFileProblem(st.st_size, [&](qint64 offset, qsizetype size) { return readAt(fd.get(), offset, size); });
+        if (!problem.isEmpty())
+            failOpen(problem);
+    }
     std::FILE* stream = ::fdopen(fd.get(), "rb");
     if (!stream)
         failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));

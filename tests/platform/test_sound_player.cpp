@@ -1,3 +1,4 @@
+#include "PeakMemory.h"
 #include "TestFiles.h"
 #include "platform/Errors.h"
 #include "platform/SoundPlayer.h"
@@ -63,18 +64,6 @@ QByteArray randomBytes(int size)
     for (char& b : bytes)
         b = char(generator.bounded(256));
     return bytes;
-}
-
-// Peak resident memory of this process, in KiB.
-long peakMemoryKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 bool libraryMapped(const char* name)

@@ -80,6 +80,20 @@ int replacementsDuring(const QString& path, const std::function<void()>& action)
 // One of the program's saves, into a settings folder (ending in "/").
 using Save = std::function<void(const QString& folder)>;
 
+// Starts the writer helper (inistore_writer.cpp) and kills it (SIGKILL) at any moment of its work: 1 to 60 ms
+// after it said that it starts.
+void killWriterWhileItWorks(const QStringList& arguments)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(INISTORE_WRITER), arguments);
+    QVERIFY(writer.waitForStarted());
+    QVERIFY(writer.waitForReadyRead(10000)); // "ready"
+    QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
+    writer.kill();
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
@@ -1018,15 +1032,10 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     int round = 0;
     // On a busy machine the writer may not get going before the kill: go on until enough kills hit it.
     for (; round < MostRounds && roundsWithProgress < RoundsWithProgress; ++round) {
-        QProcess writer;
-        writer.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("loop"), path(), QString::number(Keys),
-                                                       QString::number(Size), QString::number(highest + 1)});
-        QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead(10000)); // "ready": the loop starts now
-        QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
-        writer.kill(); // SIGKILL, at any point of a write
-        QVERIFY(writer.waitForFinished(10000));
-        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        killWriterWhileItWorks({QStringLiteral("loop"), path(), QString::number(Keys), QString::number(Size),
+                                QString::number(highest + 1)});
+        if (QTest::currentTestFailed())
+            return;
         verifyIntact(round);
         if (QTest::currentTestFailed())
             return;
@@ -1090,14 +1099,9 @@ void TestIniFile::killDuringSavesLeavesWholeSets()
     int roundsWithProgress = 0;
     int round = 0;
     for (; round < MostRounds && roundsWithProgress < RoundsWithProgress; ++round) {
-        QProcess writer;
-        writer.start(QStringLiteral(INISTORE_WRITER),
-                     {QStringLiteral("saves"), path(file), kind, QString::number(highest + 1)});
-        QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead(10000)); // "ready": the saves start now
-        QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
-        writer.kill(); // SIGKILL, at any point of a save
-        QVERIFY(writer.waitForFinished(10000));
+        killWriterWhileItWorks({QStringLiteral("saves"), path(file), kind, QString::number(highest + 1)});
+        if (QTest::currentTestFailed())
+            return;
         const qint64 saved = savedSet();
         QVERIFY2(saved >= 0, qPrintable(QStringLiteral("round %1: keys of different sets").arg(round)));
         if (saved > highest) {

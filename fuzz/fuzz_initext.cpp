@@ -6,7 +6,8 @@
 //   no line end of the old file (every other line is kept byte for byte);
 // - writing the same value again changes nothing;
 // - an erased section is gone, and erasing a section that a write added gives the old file back but for
-//   the line ends put before it.
+//   the line ends put before it;
+// - several writes into the section made in one pass give the bytes of the same writes one by one.
 #include "settings/IniEncoding.h"
 #include "settings/IniText.h"
 
@@ -50,6 +51,13 @@ void exercise(QByteArrayView text, const QString& section, const QString& key)
 
     if (!IniText::CanWrite(section, key))
         return;
+    const QList<IniText::KeyValue> writes {{key, "1"}, {QStringLiteral("Inny"), "2"}, {key.toUpper(), "3"}, {key, "4"}};
+    QByteArray oneByOne = text.toByteArray();
+    for (const IniText::KeyValue& write : writes) {
+        check(IniText::CanWrite(section, write.key));
+        oneByOne = IniText::SetValue(oneByOne, section, write.key, write.value);
+    }
+    check(IniText::SetValues(text, section, writes) == oneByOne);
     for (const QString& value : {QStringLiteral("fuzz-value"), QStringLiteral("zażółć \"gęślą\"")}) {
         const QByteArray encoded = IniText::EncodeValue(value);
         const QByteArray written = IniText::SetValue(text, section, key, encoded);

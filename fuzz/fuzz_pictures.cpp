@@ -6,6 +6,7 @@
 #include "notify/MetafileReader.h"
 #include "platform/Errors.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 
 #include <cstdint>
@@ -31,11 +32,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
+    QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         Picture picture;
         if constexpr (FUZZ_PICTURE_KIND == 0) {
-            picture = readJpeg(content, Target);
+            QBuffer file(&content);
+            file.open(QIODevice::ReadOnly);
+            picture = readJpeg(file, Target);
             check(qint64(picture.image.width()) * picture.image.height() <= JpegDecodeLimit);
         } else if constexpr (FUZZ_PICTURE_KIND == 1) {
             picture = readMetafile(content, Target);

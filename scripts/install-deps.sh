@@ -47,5 +47,37 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+
+# Another package manager (the automatic updates, say) may be at work and hold apt's locks: the set-up then
+# waits, at most lock_timeout seconds, and says so once. apt waits for dpkg's lock itself (its lock timeout);
+# for the package lists' lock it does not, so that wait is done here.
+lock_timeout=3600
+lists=/var/lib/apt/lists/ status=/var/lib/dpkg/status # where apt's configuration does not say otherwise
+eval "$(apt-config shell lists Dir::State::Lists/d status Dir::State::status/f)"
+lists_lock=${lists%/}/lock
+dpkg_lock=${status%/*}/lock-frontend
+
+# Whether a process holds a lock on the file. /proc/locks, which any user may read, names each locked file
+# by its file system's device and its inode.
+locked() {
+  local device inode
+  read -r device < <(findmnt -n -o MAJ:MIN --target "$1" 2>/dev/null) && inode=$(stat -L -c %i "$1" 2>/dev/null) ||
+    return 1
+  grep -q " $(printf '%02x:%02x' "${device%%:*}" "${device##*:}"):$inode " /proc/locks
+}
+waiting_said=""
+say_if_waiting() {
+  if [[ -z $waiting_said ]] && locked "$1"; then
+    echo "Waiting for another package manager to finish (it holds $1)"
+    waiting_said=1
+  fi
+}
+
+say_if_waiting "$lists_lock"
+for ((waited = 0; waited < lock_timeout; waited++)); do
+  locked "$lists_lock" || break
+  sleep 1
+done
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+say_if_waiting "$dpkg_lock"
+$sudo apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=$lock_timeout "${missing[@]}" >/dev/null

@@ -2,7 +2,8 @@
 # Installs what is missing, builds and runs every test.
 #   bash scripts/test.sh [--sanitize] [ctest options]
 # --sanitize builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/
-# (or $BUILD_DIR) and runs the tests there.
+# (or $BUILD_DIR) and runs the tests there. A new build-sanitize/ is made with CMake's default generator,
+# Unix Makefiles, that packagers and IDEs use (the plain build uses Ninja): so CI builds with both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 options=()
@@ -10,6 +11,7 @@ build=${BUILD_DIR:-$root/build}
 if [[ ${1:-} == --sanitize ]]; then
   shift
   build=${BUILD_DIR:-$root/build-sanitize}
+  export GENERATOR=${GENERATOR:-Unix Makefiles}
   options=(-DODLICZAK_SANITIZE=ON -DODLICZAK_BUILD_BENCH=OFF)
   # Leaks and undefined behaviour fail the test that shows them.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -2,9 +2,12 @@
 // IniStore, for a small settings file, a 1 MB and a 10 MB file. The key is in the file's last section,
 // so every operation goes through the whole file. The cost must grow linearly with the file's size:
 // the 10 MB figures should be about 10 times the 1 MB ones (a quadratic rewrite would give 100).
-// A write includes flushing the temporary file and the folder to the disk (fdatasync, fsync).
+// A write includes flushing the temporary file and the folder to the disk (fdatasync, fsync). The last
+// column is the save of the eleven notification choices at closing, one replacement of the file: it
+// should cost about one write, not eleven.
 // Exit code 1 when the growth is clearly worse than linear.
 #include "settings/IniStore.h"
+#include "settings/TimerSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,6 +65,7 @@ struct Result {
     qsizetype size;
     double read;
     double write;
+    double save;
 };
 
 } // namespace
@@ -82,7 +86,7 @@ int main()
     const Case cases[] = {{"small", 0}, {"1 MB", 1024 * 1024}, {"10 MB", 10 * 1024 * 1024}};
 
     std::printf("INI store: time per operation (key in the last section)\n");
-    std::printf("%-8s %10s %16s %16s\n", "file", "size", "read one key", "write one key");
+    std::printf("%-8s %10s %16s %16s %16s\n", "file", "size", "read one key", "write one key", "save 11 keys");
     QList<Result> results;
     for (const Case& c : cases) {
         const QByteArray text = makeFile(c.size);
@@ -100,9 +104,15 @@ int main()
             ini.WriteString(QStringLiteral("Powiadomienia"), QStringLiteral("Obraz"),
                             run % 2 ? QStringLiteral("1") : QStringLiteral("0"));
         });
-        results.append({text.size(), read, write});
-        std::printf("%-8s %10s %16s %16s\n", c.name, qPrintable(formatSize(text.size())), qPrintable(formatTime(read)),
-                    qPrintable(formatTime(write)));
+        NotificationChoices choices;
+        choices.picturePath = QStringLiteral("/home/u/Obrazy/koniec.jpg");
+        const double save = perOperation([&](int run) {
+            choices.sound = run % 2;
+            saveNotificationChoices(dir.path() + u'/', choices);
+        });
+        results.append({text.size(), read, write, save});
+        std::printf("%-8s %10s %16s %16s %16s\n", c.name, qPrintable(formatSize(text.size())),
+                    qPrintable(formatTime(read)), qPrintable(formatTime(write)), qPrintable(formatTime(save)));
     }
 
     const Result& mb1 = results[1];

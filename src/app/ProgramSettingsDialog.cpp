@@ -33,14 +33,11 @@ void ProgramSettingsDialog::loadProgramSettings()
 
 void ProgramSettingsDialog::onOkClicked()
 {
-    saveUpdateCheck(m_settingsDir, updateOnStartCheck->isChecked());
-    if (rememberNotificationsCheck->isChecked()) {
-        // The section itself is written when the main window closes.
-        m_saveNotificationOnClose = true;
-    } else {
-        forgetNotificationChoices(m_settingsDir);
-        m_saveNotificationOnClose = false;
-    }
+    // Turned on, the remembering writes the section when the main window closes; turned off, it erases the
+    // section now.
+    const bool remember = rememberNotificationsCheck->isChecked();
+    saveProgramSettings(m_settingsDir, updateOnStartCheck->isChecked(), remember);
+    m_saveNotificationOnClose = remember;
     // Without a configuration folder there is no place for the entry: nothing to change there.
     if (m_autostart.hasPlace()) {
         if (autostartCheck->isChecked()) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr int WarningLimit = 20;
 struct LibJpeg {
     decltype(&::jpeg_std_error) stdError;
     decltype(&::jpeg_CreateDecompress) createDecompress;
-    decltype(&::jpeg_mem_src) memorySource;
+    decltype(&::jpeg_resync_to_restart) resyncToRestart;
     decltype(&::jpeg_read_header) readHeader;
     decltype(&::jpeg_calc_output_dimensions) calcOutputDimensions;
     decltype(&::jpeg_start_decompress) startDecompress;
@@ -38,7 +40,7 @@ const LibJpeg& libJpeg()
     static const LibJpeg functions {
         library.function<decltype(&::jpeg_std_error)>("jpeg_std_error"),
         library.function<decltype(&::jpeg_CreateDecompress)>("jpeg_CreateDecompress"),
-        library.function<decltype(&::jpeg_mem_src)>("jpeg_mem_src"),
+        library.function<decltype(&::jpeg_resync_to_restart)>("jpeg_resync_to_restart"),
         library.function<decltype(&::jpeg_read_header)>("jpeg_read_header"),
         library.function<decltype(&::jpeg_calc_output_dimensions)>("jpeg_calc_output_dimensions"),
         library.function<decltype(&::jpeg_start_decompress)>("jpeg_start_decompress"),
@@ -91,9 +93,58 @@ void onProgress(j_common_ptr info)
         failWith(info, "JPEG file has too many scans");
 }
 
+// The file as libjpeg reads it: a buffer filled from the device as the decoder asks for more. The
+// callbacks may leave by the error jump, so they hold nothing that needs destroying.
+struct DeviceSource {
+    jpeg_source_mgr base; // first, so that libjpeg's pointer to it is a pointer to the whole
+    QIODevice* device;
+    bool started;
+    JOCTET buffer[16 * 1024];
+};
+
+DeviceSource& deviceSource(j_decompress_ptr info) { return *reinterpret_cast<DeviceSource*>(info->src); }
+
+void startSource(j_decompress_ptr info) { deviceSource(info).started = false; }
+
+boolean fillSource(j_decompress_ptr info)
+{
+    DeviceSource& source = deviceSource(info);
+    qint64 count = source.device->read(reinterpret_cast<char*>(source.buffer), qint64(sizeof source.buffer));
+    if (count <= 0) {
+        if (!source.started)
+            ERREXIT(info, JERR_INPUT_EMPTY);
+        // A file cut short: an end marker, so that what was read is still shown.
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.buffer[0] = 0xFF;
+        source.buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    source.base.next_input_byte = source.buffer;
+    source.base.bytes_in_buffer = size_t(count);
+    source.started = true;
+    return TRUE;
+}
+
+// Skips what the decoder does not need (large markers, say) without reading it into the buffer.
+void skipSource(j_decompress_ptr info, long count)
+{
+    DeviceSource& source = deviceSource(info);
+    if (count <= 0)
+        return;
+    if (size_t(count) <= source.base.bytes_in_buffer) {
+        source.base.next_input_byte += count;
+        source.base.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    source.device->skip(qint64(count) - qint64(source.base.bytes_in_buffer));
+    source.base.bytes_in_buffer = 0;
+}
+
+void endSource(j_decompress_ptr) { }
+
 // What the decoder works on; it lives in the caller's frame, outside the function that sets the jump.
 struct Job {
-    const QByteArray& content;
+    DeviceSource source;
     PictureTarget target;
     Picture picture;
     std::vector<JSAMPLE> cmykRow;
@@ -135,8 +186,12 @@ bool decode(const LibJpeg& lib, jpeg_decompress_struct& info, ErrorManager& erro
     info.mem->max_memory_to_use = LibraryMemoryLimit;
     job.progress.progress_monitor = onProgress;
     info.progress = &job.progress;
-    lib.memorySource(&info, reinterpret_cast<const unsigned char*>(job.content.constData()),
-                     static_cast<unsigned long>(job.content.size()));
+    job.source.base.init_source = startSource;
+    job.source.base.fill_input_buffer = fillSource;
+    job.source.base.skip_input_data = skipSource;
+    job.source.base.resync_to_restart = lib.resyncToRestart;
+    job.source.base.term_source = endSource;
+    info.src = &job.source.base;
     lib.readHeader(&info, TRUE);
 
     const QSize full(int(info.image_width), int(info.image_height));
@@ -167,10 +222,12 @@ bool decode(const LibJpeg& lib, jpeg_decompress_struct& info, ErrorManager& erro
 
 } // namespace
 
-Picture readJpeg(const QByteArray& content, const PictureTarget& target)
+Picture readJpeg(QIODevice& file, const PictureTarget& target)
 {
     const LibJpeg& lib = libJpeg();
-    Job job {content, target, {}, {}, {}};
+    Job job {};
+    job.source.device = &file;
+    job.target = target;
     jpeg_decompress_struct info {};
     ErrorManager errors {};
     info.err = lib.stdError(&errors.base);

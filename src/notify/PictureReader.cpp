@@ -4,30 +4,46 @@
 #include "notify/MetafileReader.h"
 #include "notify/PictureFormat.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
+#include <cerrno>
+
 namespace {
 
-QByteArray readContent(const QString& path)
+// Opens the picture file into `file`: a regular file only (openRegularFile), and none larger than
+// PictureFileLimit.
+void openPictureFile(const QString& path, QFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    return file.readAll();
+    struct stat st;
+    FileDescriptor fd(openRegularFile(QFile::encodeName(path).constData(), st));
+    const int error = errno;
+    if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(path, fd.valid() ? file.errorString() : openFailureText(error)));
+    fd.release(); // the file closes it
+    if (st.st_size > PictureFileLimit)
+        throw Exception(QStringLiteral("Picture file too large (%1 MB)").arg((st.st_size + (1 << 20) - 1) >> 20));
 }
 
 // Bitmaps and icons are Qt's own formats. An icon file holds one picture per size: the largest is shown.
-Picture readWithQt(QByteArray content, const char* format, bool largestOfAll)
+// Each picture's size and pixel format are read from its header first: a picture larger than Qt decodes
+// is refused unread.
+Picture readWithQt(QIODevice& file, const char* format, bool largestOfAll)
 {
-    QBuffer buffer(&content);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&file, format);
     reader.setDecideFormatFromContent(false);
+    const qint64 byteLimit = qint64(reader.allocationLimit()) << 20;
     QImage chosen;
     const int count = largestOfAll ? reader.imageCount() : 1;
     for (int i = 0; i < count && (i == 0 || reader.jumpToImage(i)); ++i) {
+        const QSize size = reader.size();
+        const qint64 bits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        if (qint64(size.width()) * size.height() * (bits > 0 ? bits : 32) / 8 > byteLimit)
+            throw Exception(
+                QStringLiteral("Picture too large to show (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
         const QImage image = reader.read();
         if (qint64(image.width()) * image.height() > qint64(chosen.width()) * chosen.height())
             chosen = image;
@@ -44,17 +60,20 @@ Picture readWithQt(QByteArray content, const char* format, bool largestOfAll)
 
 Picture readPicture(const QString& path, const PictureTarget& target)
 {
-    switch (pictureKindOf(path)) {
+    const PictureKind kind = pictureKindOf(path);
+    QFile file;
+    openPictureFile(path, file);
+    switch (kind) {
     case PictureKind::Jpeg:
-        return readJpeg(readContent(path), target);
+        return readJpeg(file, target);
     case PictureKind::Bitmap:
-        return readWithQt(readContent(path), "bmp", false);
+        return readWithQt(file, "bmp", false);
     case PictureKind::Icon:
-        return readWithQt(readContent(path), "ico", true);
+        return readWithQt(file, "ico", true);
     case PictureKind::EnhancedMetafile:
-        return readEnhancedMetafile(readContent(path), target);
+        return readEnhancedMetafile(file.readAll(), target);
     case PictureKind::Metafile:
-        return readMetafile(readContent(path), target);
+        return readMetafile(file.readAll(), target);
     }
     throw Exception(QStringLiteral("Unknown picture kind"));
 }

@@ -1,7 +1,10 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -15,10 +18,16 @@ namespace {
 
 constexpr int PreviewSide = 160;
 
-// The picture at `path` shrunk into the preview's square; null when Qt cannot read it (metafiles).
+// The picture at `path` shrunk into the preview's square; null when Qt cannot read it (metafiles). Only a
+// regular file is read: a FIFO's or a device's open could hold the window for ever.
 QPixmap previewOf(const QString& path)
 {
-    QImageReader reader(path);
+    struct stat st;
+    const FileDescriptor fd(openRegularFile(QFile::encodeName(path).constData(), st));
+    QFile file;
+    if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly))
+        return QPixmap();
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (size.isValid())
         reader.setScaledSize(

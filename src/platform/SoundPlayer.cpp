@@ -1,8 +1,12 @@
 #include "platform/SoundPlayer.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/RuntimeLibrary.h"
+#include "platform/WavFileCheck.h"
 
 #include <QFile>
+
+#include <cstdio>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,11 +16,11 @@ namespace {
 // WAV and MP3 by their first bytes: a RIFF/WAVE header; an ID3 tag or an MPEG layer III frame header.
 // Anything else is refused before the library sees it: the library would take it for a tracker module and
 // read the whole file into memory.
-Mix_MusicType soundFileType(const Uint8* head, size_t size)
+Mix_MusicType soundFileType(const QByteArray& head)
 {
-    if (size >= 12 && memcmp(head, "RIFF", 4) == 0 && memcmp(head + 8, "WAVE", 4) == 0)
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.sliced(8, 4) == "WAVE")
         return MUS_WAV;
-    if (size >= 3 && (memcmp(head, "ID3", 3) == 0 || (head[0] == 0xFF && (head[1] & 0xE6) == 0xE2)))
+    if (head.startsWith("ID3") || (head.size() >= 2 && quint8(head[0]) == 0xFF && (quint8(head[1]) & 0xE6) == 0xE2))
         return MUS_MP3;
     return MUS_NONE;
 }
@@ -31,10 +35,7 @@ struct SdlSoundPlayer::Mixer {
     decltype(&::SDL_QuitSubSystem) quitSubSystem = ODLICZAK_RESOLVE(sdl, SDL_QuitSubSystem);
     decltype(&::SDL_SetHintWithPriority) setHint = ODLICZAK_RESOLVE(sdl, SDL_SetHintWithPriority);
     decltype(&::SDL_ResetHint) resetHint = ODLICZAK_RESOLVE(sdl, SDL_ResetHint);
-    decltype(&::SDL_RWFromFile) rwFromFile = ODLICZAK_RESOLVE(sdl, SDL_RWFromFile);
-    decltype(&::SDL_RWread) rwRead = ODLICZAK_RESOLVE(sdl, SDL_RWread);
-    decltype(&::SDL_RWseek) rwSeek = ODLICZAK_RESOLVE(sdl, SDL_RWseek);
-    decltype(&::SDL_RWclose) rwClose = ODLICZAK_RESOLVE(sdl, SDL_RWclose);
+    decltype(&::SDL_RWFromFP) rwFromStream = ODLICZAK_RESOLVE(sdl, SDL_RWFromFP);
     decltype(&::Mix_OpenAudio) openAudio = ODLICZAK_RESOLVE(mix, Mix_OpenAudio);
     decltype(&::Mix_CloseAudio) closeAudio = ODLICZAK_RESOLVE(mix, Mix_CloseAudio);
     decltype(&::Mix_LoadMUSType_RW) loadMusic = ODLICZAK_RESOLVE(mix, Mix_LoadMUSType_RW);
@@ -122,15 +123,28 @@ void SdlSoundPlayer::open()
     m.releaseMusic();
     if (!m.deviceOpen && !m.openDevice())
         failOpen(m.error());
-    SDL_RWops* file = m.rwFromFile(QFile::encodeName(m_fileName).constData(), "rb");
-    if (!file)
-        failOpen(m.error());
-    Uint8 head[12];
-    const size_t size = m.rwRead(file, head, 1, sizeof head);
-    const Mix_MusicType type = soundFileType(head, size);
-    if (type == MUS_NONE || m.rwSeek(file, 0, RW_SEEK_SET) != 0) {
-        m.rwClose(file);
+    // Only a regular file is opened: a FIFO's or a device's open could hold the window for ever.
+    struct stat st;
+    FileDescriptor fd(openRegularFile(QFile::encodeName(m_fileName).constData(), st));
+    if (!fd.valid())
+        failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));
+    const Mix_MusicType type = soundFileType(readAt(fd.get(), 0, 12));
+    if (type == MUS_NONE)
         failOpen(QStringLiteral("Not a WAV or MP3 sound file"));
+    if (type == MUS_WAV) {
+        const QString problem
+            = wavFileProblem(st.st_size, [&](qint64 offset, qsizetype size) { return readAt(fd.get(), offset, size); });
+        if (!problem.isEmpty())
+            failOpen(problem);
+    }
+    std::FILE* stream = ::fdopen(fd.get(), "rb");
+    if (!stream)
+        failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));
+    fd.release(); // the stream's now, and the library closes the stream
+    SDL_RWops* file = m.rwFromStream(stream, SDL_TRUE);
+    if (!file) {
+        std::fclose(stream);
+        failOpen(m.error());
     }
     m.music = m.loadMusic(file, type, 1);
     if (!m.music)

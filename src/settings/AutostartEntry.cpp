@@ -1,7 +1,7 @@
 #include "settings/AutostartEntry.h"
 
+#include "platform/FileDescriptor.h"
 #include "settings/DesktopEntryText.h"
-#include "settings/FileDescriptor.h"
 #include "settings/SettingsFolder.h"
 
 #include <QFile>
@@ -29,12 +29,11 @@ Found readEntry(const QString& fileName, QByteArray& content)
 {
     if (fileName.isEmpty())
         return Found::Nothing;
-    const FileDescriptor fd(
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st;
+    const FileDescriptor fd(openRegularFile(QFile::encodeName(fileName).constData(), st));
     if (!fd.valid())
         return errno == ENOENT || errno == ENOTDIR ? Found::Nothing : Found::Unreadable;
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > AutostartEntry::MaxSize)
+    if (st.st_size > AutostartEntry::MaxSize)
         return Found::Unreadable;
     // One byte more than allowed tells a file that grew since.
     content.resize(AutostartEntry::MaxSize + 1);
@@ -117,7 +116,11 @@ QString AutostartEntry::userFolder()
     return config.isEmpty() ? QString() : config + QStringLiteral("/autostart");
 }
 
-bool AutostartEntry::exists() const { return readVisibleEntry(m_fileName).present; }
+bool AutostartEntry::exists() const
+{
+    QByteArray content;
+    return readEntry(m_fileName, content) != Found::Nothing;
+}
 
 bool AutostartEntry::startsProgram(const QString& program) const
 {

@@ -27,11 +27,11 @@ public:
     const QString& fileName() const { return m_fileName; }
     // There is a place for the entry: the configuration folder is known.
     bool hasPlace() const { return !m_fileName.isEmpty(); }
-    // Something stands under the entry's name; an entry marked Hidden=true counts as none, because the
-    // desktop ignores it.
+    // Something stands under the entry's name, whatever it holds: an entry marked Hidden=true too, which
+    // the desktop ignores but which is still there to remove.
     bool exists() const;
-    // The entry exists and its Exec, unquoted, is exactly this path (one argument, byte for byte, no
-    // field codes). Throws the "Invalid data type" error when what stands there cannot be read as a
+    // The entry exists, is not hidden, and its Exec, unquoted, is exactly this path (one argument, byte for
+    // byte, no field codes). Throws the "Invalid data type" error when what stands there cannot be read as a
     // Desktop Entry (not a regular file, larger than MaxSize, or not following the format).
     bool startsProgram(const QString& program) const;
     // Makes the entry start this program: the autostart folder is created when missing (mode 0700), the

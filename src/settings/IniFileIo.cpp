@@ -1,6 +1,6 @@
 #include "settings/IniFileIo.h"
 
-#include "settings/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 #include <QFile>
 
@@ -108,11 +108,9 @@ std::optional<QByteArray> ReadFile(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return std::nullopt;
-    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid())
-        return std::nullopt;
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    const FileDescriptor fd(openRegularFile(name.constData(), st));
+    if (!fd.valid())
         return std::nullopt;
     QByteArray content;
     if (!readAll(fd.get(), st, content))
@@ -136,10 +134,10 @@ bool ModifyFile(const QString& path, const Edit& edit, std::chrono::milliseconds
     struct stat st { };
     bool exists = false;
     {
-        FileDescriptor fd(::openat(dirFd.get(), name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        const FileDescriptor fd(openRegularFile(name.constData(), st, dirFd.get()));
         if (fd.valid()) {
             exists = true;
-            if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd.get(), st, current))
+            if (!readAll(fd.get(), st, current))
                 return false;
         } else if (errno != ENOENT) {
             return false; // unreadable, or something other than a file stands there: replacing it would lose it

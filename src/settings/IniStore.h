@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/Errors.h"
+#include "settings/IniText.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 // The error of a write that the file system refuses: "Unable to write to <full path>".
 class IniStoreError : public Exception {
@@ -15,11 +19,44 @@ private:
     QString m_fileName;
 };
 
+// The writes of one save, made together: they are collected, and Commit() makes them all in one atomic
+// replacement of the file (see IniFileIo.h), which leaves exactly the bytes that the same writes made one by
+// one through IniStore would leave. So the file holds either all of them or none, and a save reads and
+// writes the file once (and goes over its text once for each run of writes into one section). Nothing is
+// written before Commit().
+class IniStoreBatch {
+public:
+    explicit IniStoreBatch(const QString& fileName);
+    IniStoreBatch(const IniStoreBatch&) = delete;
+    IniStoreBatch& operator=(const IniStoreBatch&) = delete;
+
+    // IniStore's writes, collected. A section or key name that could not be read back throws IniStoreError
+    // at once (see IniText::CanWrite).
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+    void EraseSection(const QString& section);
+
+    // Makes the collected writes, in their order, then forgets them. Throws IniStoreError when the write
+    // is refused: the file is then as it was.
+    void Commit();
+
+private:
+    // A run of writes into one section, or (no values) the section's erasing.
+    struct Change {
+        QString section;
+        QList<IniText::KeyValue> values;
+    };
+
+    QString m_fileName;
+    std::vector<Change> m_changes;
+};
+
 // The INI settings store. It holds only the file's full path: creating it touches no file,
 // every read reads the file, and every write has changed the file when it returns (a temporary file in
 // the same folder, flushed and renamed over the old one, under a lock on the folder; see IniFileIo.h).
 // The format is IniText.h's. Values are UTF-8 in the file; a value that is not valid UTF-8 (a file
-// written on Windows) reads as Windows-1250.
+// written on Windows) reads as Windows-1250. The writes of one save go through an IniStoreBatch.
 class IniStore {
 public:
     explicit IniStore(const QString& fileName);
@@ -52,6 +89,8 @@ public:
 
 private:
     QByteArray content() const;
+    // Makes one write at once: a batch of one.
+    void writeNow(const std::function<void(IniStoreBatch&)>& write);
 
     QString m_fileName;
 };

@@ -4,8 +4,10 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace IniText {
 namespace {
@@ -323,14 +325,30 @@ QByteArray EncodeValue(QStringView value)
     return value.first(cut).toUtf8();
 }
 
-QByteArray SetValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value)
+QByteArray SetValues(QByteArrayView text, QStringView section, const QList<KeyValue>& values)
 {
     const Wanted wantedSection(section);
-    const Wanted wantedKey(key);
+    // Each key once: names that match the same lines are one key, whose last value counts and which, when
+    // new, is written where and as its first write writes it.
+    struct Key {
+        Wanted name;
+        QByteArray value;
+        std::optional<Line> line; // the key line to replace
+    };
+    std::vector<Key> keys;
+    for (const KeyValue& keyValue : values) {
+        const Wanted wanted(keyValue.key);
+        const auto same
+            = std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return wanted.matches(k.name.utf8()); });
+        if (same != keys.end())
+            same->value = keyValue.value;
+        else
+            keys.push_back({wanted, keyValue.value, std::nullopt});
+    }
 
-    std::optional<Line> replace; // the key line to replace
     std::optional<Line> insertAfter; // last key line (or header) of the first section of that name
     bool firstSectionDone = false; // the first section of that name has ended
+    size_t unmatched = keys.size();
     forEachLine(text, wantedSection, [&](const Line& line, bool isKey, bool inWanted) {
         if (line.kind == Line::Header) {
             if (insertAfter)
@@ -340,46 +358,60 @@ QByteArray SetValue(QByteArrayView text, QStringView section, QStringView key, Q
             return true;
         }
         if (isKey && inWanted) {
-            if (wantedKey.matches(line.name)) {
-                replace = line;
-                return false;
+            for (Key& key : keys) {
+                if (!key.line && key.name.matches(line.name)) {
+                    key.line = line;
+                    --unmatched;
+                    break;
+                }
             }
             if (!firstSectionDone)
                 insertAfter = line;
         }
-        return true;
+        return unmatched > 0;
     });
 
-    QByteArray out;
-    if (replace) {
-        const QByteArrayView fileKey = replace->name;
-        out.reserve(text.size() + value.size() + 8);
-        out.append(text.first(replace->begin));
-        out.append(fileKey);
-        out.append('=');
-        out.append(value);
-        out.append(text.sliced(replace->end));
-        return out;
+    QByteArray added; // the lines of the new keys
+    std::vector<const Key*> replaced;
+    for (const Key& key : keys) {
+        if (key.line)
+            replaced.push_back(&key);
+        else
+            added.append(key.name.utf8()).append('=').append(key.value).append("\r\n");
     }
+    std::sort(replaced.begin(), replaced.end(),
+              [](const Key* a, const Key* b) { return a->line->begin < b->line->begin; });
 
-    const QByteArray& keyBytes = wantedKey.utf8();
-    if (insertAfter) {
+    QByteArray out;
+    out.reserve(text.size() + added.size() + 16 * qsizetype(keys.size()) + wantedSection.utf8().size() + 8);
+    qsizetype copied = 0; // the text before this is in out
+    auto addNewKeys = [&] {
         const qsizetype at = insertAfter->next;
-        out.reserve(text.size() + keyBytes.size() + value.size() + 8);
-        out.append(text.first(at));
+        out.append(text.sliced(copied, at - copied));
+        copied = at;
         if (!insertAfter->hasLineEnd())
             out.append("\r\n");
-        out.append(keyBytes);
-        out.append('=');
-        out.append(value);
-        out.append("\r\n");
-        out.append(text.sliced(at));
-        return out;
+        out.append(added);
+    };
+    bool newKeysAdded = added.isEmpty();
+    for (const Key* key : replaced) {
+        if (!newKeysAdded && insertAfter->next <= key->line->begin) {
+            addNewKeys();
+            newKeysAdded = true;
+        }
+        out.append(text.sliced(copied, key->line->begin - copied));
+        out.append(key->line->name).append('=').append(key->value);
+        copied = key->line->end;
     }
+    if (!newKeysAdded && insertAfter) {
+        addNewKeys();
+        newKeysAdded = true;
+    }
+    out.append(text.sliced(copied));
+    if (newKeysAdded)
+        return out;
 
-    const QByteArray& sectionBytes = wantedSection.utf8();
-    out.reserve(text.size() + sectionBytes.size() + keyBytes.size() + value.size() + 16);
-    out.append(text);
+    // No section of that name: a new one at the end.
     if (!text.isEmpty()) {
         const char lastChar = text.back();
         if (lastChar != '\n' && lastChar != '\r')
@@ -387,14 +419,13 @@ QByteArray SetValue(QByteArrayView text, QStringView section, QStringView key, Q
         if (!lastLineBlank(text))
             out.append("\r\n");
     }
-    out.append('[');
-    out.append(sectionBytes);
-    out.append("]\r\n");
-    out.append(keyBytes);
-    out.append('=');
-    out.append(value);
-    out.append("\r\n");
+    out.append('[').append(wantedSection.utf8()).append("]\r\n").append(added);
     return out;
+}
+
+QByteArray SetValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value)
+{
+    return SetValues(text, section, {KeyValue {key.toString(), value.toByteArray()}});
 }
 
 std::optional<QByteArray> EraseSection(QByteArrayView text, QStringView section)

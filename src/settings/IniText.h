@@ -61,6 +61,16 @@ QByteArray EncodeValue(QStringView value);
 // The text with the key set to the value (already encoded); CanWrite(section, key) must hold.
 QByteArray SetValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value);
 
+// A key and its value, already encoded.
+struct KeyValue {
+    QString key;
+    QByteArray value;
+};
+
+// The text with the keys of one section set to their values in turn: the same bytes as SetValue for each
+// in turn gives, made in one pass over the text. CanWrite(section, key) must hold for each.
+QByteArray SetValues(QByteArrayView text, QStringView section, const QList<KeyValue>& values);
+
 // The text without any section of that name (header and every line up to the next header), or no value
 // when no section of that name is there.
 std::optional<QByteArray> EraseSection(QByteArrayView text, QStringView section);

@@ -1,7 +1,7 @@
 #include "settings/SettingsFolder.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FilePath.h"
-#include "settings/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -76,9 +76,9 @@ bool renameNoReplace(int fromDirFd, const char* from, int toDirFd, const char* t
 // times, and flushes it to the disk. The temporary name is set; on failure no copy is left.
 bool copyToTemporaryFile(const QByteArray& from, int dirFd, const QByteArray& name, QByteArray& tempName)
 {
-    const FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st;
-    if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    const FileDescriptor in(openRegularFile(from.constData(), st));
+    if (!in.valid())
         return false;
     FileDescriptor out(createNewFile(dirFd, movingPrefix(name), tempName, st.st_mode & 0777));
     if (!out.valid())

@@ -29,7 +29,7 @@ TextSettings readTextSettings(const QString& path, const TextSettings& current)
 
 void writeTextSettings(const QString& path, const TextSettings& s)
 {
-    IniStore store(path);
+    IniStoreBatch store(path);
     store.WriteString(FontSection, QStringLiteral("Name"), s.fontName);
     store.WriteInteger(FontSection, QStringLiteral("CharSet"), s.charSet & 0xFF);
     store.WriteInteger(FontSection, QStringLiteral("Color"), s.fontColor.value());
@@ -40,4 +40,5 @@ void writeTextSettings(const QString& path, const TextSettings& s)
     store.WriteBool(FontSection, QStringLiteral("StrikeOut"), s.strikeOut);
     store.WriteString(TextSection, QStringLiteral("Tekst"), commaTextFromLines(s.lines));
     store.WriteInteger(TextSection, QStringLiteral("Tlo"), s.background.value());
+    store.Commit();
 }

@@ -35,6 +35,6 @@ inline constexpr qsizetype FontNameLimit = 31;
 // the current ones (never removed), and the lines are replaced.
 TextSettings readTextSettings(const QString& path, const TextSettings& current);
 
-// Writes the ten keys, "Czcionka" first, in their fixed order. A refused write throws IniStoreError; the
-// keys written before it stay in the file.
+// Writes the ten keys, "Czcionka" first, in their fixed order, together in one replacement of the file
+// (IniStoreBatch). A refused write throws IniStoreError and leaves the file as it was.
 void writeTextSettings(const QString& path, const TextSettings& settings);

@@ -43,7 +43,7 @@ StartUpSettings loadStartUpSettings(const QString& settingsDir)
 
 void saveNotificationChoices(const QString& settingsDir, const NotificationChoices& c)
 {
-    IniStore ini(timerIni(settingsDir));
+    IniStoreBatch ini(timerIni(settingsDir));
     ini.WriteBool(Notifications, QStringLiteral("Zamykanie"), c.powerAction);
     if (c.powerKind >= 1 && c.powerKind <= 4)
         ini.WriteInteger(Notifications, QStringLiteral("Typ zamykania"), c.powerKind);
@@ -56,14 +56,14 @@ void saveNotificationChoices(const QString& settingsDir, const NotificationChoic
     ini.WriteBool(Notifications, QStringLiteral("Program"), c.program);
     ini.WriteString(Notifications, QStringLiteral("Plik programu"), c.programPath);
     ini.WriteBool(Notifications, QStringLiteral("Wylacz program"), c.quitAtEnd);
+    ini.Commit();
 }
 
-void saveUpdateCheck(const QString& settingsDir, bool on)
+void saveProgramSettings(const QString& settingsDir, bool checkForUpdate, bool rememberChoices)
 {
-    IniStore(timerIni(settingsDir)).WriteBool(SettingsSection, UpdateCheckKey, on);
-}
-
-void forgetNotificationChoices(const QString& settingsDir)
-{
-    IniStore(timerIni(settingsDir)).EraseSection(Notifications);
+    IniStoreBatch ini(timerIni(settingsDir));
+    ini.WriteBool(SettingsSection, UpdateCheckKey, checkForUpdate);
+    if (!rememberChoices)
+        ini.EraseSection(Notifications);
+    ini.Commit();
 }

@@ -35,13 +35,12 @@ struct StartUpSettings {
 
 StartUpSettings loadStartUpSettings(const QString& settingsDir);
 
-// Writes the eleven keys of "Powiadomienie" in their order; "Typ zamykania" only for a kind of 1 to 4.
-// Throws the store's error when a write is refused: the keys before it stay written.
+// Writes the eleven keys of "Powiadomienie" in their order; "Typ zamykania" only for a kind of 1 to 4. The
+// keys are written together, in one replacement of the file (IniStoreBatch): a refused write throws the
+// store's error and leaves the file as it was.
 void saveNotificationChoices(const QString& settingsDir, const NotificationChoices& choices);
 
-// Writes the update-check switch ("Ustawienia"/"Wersja"); throws IniStoreError when refused.
-void saveUpdateCheck(const QString& settingsDir, bool on);
-
-// Erases the section "Powiadomienie", which turns the remembering of the choices off; throws
-// IniStoreError when refused.
-void forgetNotificationChoices(const QString& settingsDir);
+// Writes the update-check switch ("Ustawienia"/"Wersja") and, when the choices are no longer to be
+// remembered, erases the section "Powiadomienie", together in one replacement of the file; throws
+// IniStoreError when refused, the file then as it was.
+void saveProgramSettings(const QString& settingsDir, bool checkForUpdate, bool rememberChoices);

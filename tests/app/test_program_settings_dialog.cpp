@@ -232,6 +232,9 @@ void TestProgramSettingsDialog::cases_data()
                                               << "OK" << none << 1 << false << false << same;
     QTest::newRow("same path: removed") << normal << QByteArray() << same << false << "101" << none << "001"
                                         << "OK" << none << 1 << false << false << QByteArray();
+    QTest::newRow("hidden entry: removed") << normal << QByteArray() << same + "Hidden=true\n"
+                                           << false << "001" << none << "001"
+                                           << "OK" << none << 1 << false << false << QByteArray();
     QTest::newRow("remember off erases the section at once")
         << normal << QByteArray("[Ustawienia]\r\nWersja=0\r\n") + section << QByteArray() << true << "010" << none
         << "000"

@@ -1,14 +1,18 @@
 #include "JpegFiles.h"
+#include "PeakMemory.h"
 #include "TestFiles.h"
 #include "notify/JpegReader.h"
 #include "notify/PictureReader.h"
 #include "platform/Errors.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 const PictureTarget Screen {QSize(800, 600), 96};
@@ -25,6 +29,20 @@ bool near(QRgb actual, QColor expected, int tolerance = 24)
 }
 
 QString colorText(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, 0);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+Picture readJpegContent(QByteArray content, const PictureTarget& target)
+{
+    QBuffer file(&content);
+    file.open(QIODevice::ReadOnly);
+    return readJpeg(file, target);
+}
 
 // The error a read throws, or "" when it reads.
 QString readError(const QString& path, const PictureTarget& target = Screen)
@@ -54,6 +72,10 @@ private slots:
     void metafileTextIsDrawn();
     void badFiles_data();
     void badFiles();
+    void largeFilesAreRefusedUnread_data();
+    void largeFilesAreRefusedUnread();
+    void onlyRegularFilesAreOpened_data();
+    void onlyRegularFilesAreOpened();
     void randomBytesNeverCrash_data();
     void randomBytesNeverCrash();
 
@@ -117,7 +139,7 @@ void TestPictureReaders::jpegShrinksWhileDecodingToCoverItsPlace()
     QFETCH(QSize, picture);
     QFETCH(QSize, screen);
     QFETCH(QSize, decoded);
-    const Picture read = readJpeg(encodeJpeg(redBlueImage(picture)), PictureTarget {screen, 96});
+    const Picture read = readJpegContent(encodeJpeg(redBlueImage(picture)), PictureTarget {screen, 96});
     QCOMPARE(read.size, picture);
     QCOMPARE(read.image.size(), decoded);
     QVERIFY(near(read.image.pixel(2, decoded.height() / 2), Qt::red));
@@ -127,7 +149,7 @@ void TestPictureReaders::jpegShrinksWhileDecodingToCoverItsPlace()
 void TestPictureReaders::truncatedJpegDecodesWithWarnings()
 {
     const QByteArray whole = encodeJpeg(redBlueImage(QSize(256, 256)));
-    const Picture picture = readJpeg(whole.left(whole.size() * 2 / 3), Screen);
+    const Picture picture = readJpegContent(whole.left(whole.size() * 2 / 3), Screen);
     QCOMPARE(picture.size, QSize(256, 256));
     QVERIFY(!picture.warnings.isEmpty());
     QVERIFY2(picture.warnings.front().contains("Premature end"), qPrintable(picture.warnings.front()));
@@ -256,6 +278,68 @@ void TestPictureReaders::badFiles()
     const QString message = readError(path);
     QVERIFY2(!message.isEmpty(), "the file was read");
     QVERIFY2(message.startsWith(error), qPrintable(message));
+}
+
+// Files of hundreds of megabytes (sparse: no disk space used) are refused by their size, or by the size
+// their header gives, without being read into memory.
+void TestPictureReaders::largeFilesAreRefusedUnread_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("header"); // the rest of the file is zeros
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("error");
+    constexpr qint64 MB = 1 << 20;
+    for (const char* extension : {"jpg", "bmp", "ico", "wmf", "emf"})
+        QTest::newRow(qPrintable(QStringLiteral("600 MB .%1").arg(extension)))
+            << QStringLiteral("large.%1").arg(extension) << QByteArray() << 600 * MB
+            << "Picture file too large (600 MB)";
+    QTest::newRow("just over the limit") << "over.bmp" << QByteArray() << PictureFileLimit + 1
+                                         << "Picture file too large (513 MB)";
+    QTest::newRow("JPEG claiming 60000 x 60000") << "huge.jpg" << jpegClaiming(QSize(60000, 60000)) << 500 * MB
+                                                 << "JPEG picture too large to show (60000 x 60000 pixels)";
+    // 24 bits a pixel, 10000 x 10000: a header that Qt reads, of a picture larger than it decodes.
+    const QByteArray bitmap = "BM" + le32(54 + 3 * 10000 * 10000) + le32(0) + le32(54) + le32(40) + le32(10000)
+                              + le32(10000) + le32(1 | 24 << 16) + QByteArray(24, 0);
+    QTest::newRow("bitmap of 10000 x 10000")
+        << "huge.bmp" << bitmap << 500 * MB << "Picture too large to show (10000 x 10000 pixels)";
+}
+
+void TestPictureReaders::largeFilesAreRefusedUnread()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, header);
+    QFETCH(qint64, size);
+    QFETCH(QString, error);
+    const QString path = write(name, header);
+    {
+        QFile file(path);
+        QVERIFY(file.resize(size));
+    }
+    resetPeakMemory();
+    const long before = peakMemoryKiB();
+    QCOMPARE(readError(path), error);
+    QVERIFY2(peakMemoryKiB() - before < 100 * 1024, "the file was read into memory");
+    QFile::remove(path);
+}
+
+void TestPictureReaders::onlyRegularFilesAreOpened_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString fifo = m_dir.filePath("fifo.jpg"); // its open would wait for a writer for ever
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTest::newRow("FIFO") << fifo;
+    const QString zeros = m_dir.filePath("zeros.bmp"); // endless
+    QVERIFY(QFile::link("/dev/zero", zeros));
+    QTest::newRow("link to a device") << zeros;
+    const QString folder = m_dir.filePath("folder.wmf");
+    QVERIFY(QDir().mkdir(folder));
+    QTest::newRow("folder") << folder;
+}
+
+void TestPictureReaders::onlyRegularFilesAreOpened()
+{
+    QFETCH(QString, path);
+    QCOMPARE(readError(path), "Cannot open file \"" + path + "\". Not a regular file");
 }
 
 void TestPictureReaders::randomBytesNeverCrash_data()

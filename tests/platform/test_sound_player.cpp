@@ -1,6 +1,8 @@
+#include "PeakMemory.h"
 #include "TestFiles.h"
 #include "platform/Errors.h"
 #include "platform/SoundPlayer.h"
+#include "platform/WavFileCheck.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,11 +42,19 @@ QByteArray le16(quint16 v)
     return bytes;
 }
 
+QByteArray chunk(const char* name, const QByteArray& body) { return name + le32(quint32(body.size())) + body; }
+
+// A format chunk's body: encoding, channels, rate, bytes a second, block size, bits.
+QByteArray format(quint16 encoding, quint16 channels, quint32 rate, quint16 bits, quint16 blockSize)
+{
+    return le16(encoding) + le16(channels) + le32(rate) + le32(rate * blockSize) + le16(blockSize) + le16(bits);
+}
+
+QByteArray riff(const QByteArray& chunks) { return "RIFF" + le32(quint32(4 + chunks.size())) + "WAVE" + chunks; }
+
 QByteArray wav(int milliseconds)
 {
-    const QByteArray data = toneSamples(milliseconds);
-    return "RIFF" + le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) + le32(16000)
-           + le16(2) + le16(16) + "data" + le32(data.size()) + data;
+    return riff(chunk("fmt ", format(1, 1, 8000, 16, 2)) + chunk("data", toneSamples(milliseconds)));
 }
 
 QByteArray randomBytes(int size)
@@ -53,18 +64,6 @@ QByteArray randomBytes(int size)
     for (char& b : bytes)
         b = char(generator.bounded(256));
     return bytes;
-}
-
-// Peak resident memory of this process, in KiB.
-long peakMemoryKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 bool libraryMapped(const char* name)
@@ -83,6 +82,8 @@ private slots:
     void loadsNothingBeforeTheFirstOpen();
     void open_data();
     void open();
+    void wavChecks_data();
+    void wavChecks();
     void playsInTheBackgroundToTheEnd_data();
     void playsInTheBackgroundToTheEnd();
     void stopAndPlayAgain();
@@ -156,9 +157,9 @@ void TestSoundPlayer::open_data()
     QTest::newRow("text named .mp3") << write("text.mp3", "To nie jest dźwięk.\n") << notSound;
     QTest::newRow("empty") << write("empty.wav", {}) << notSound;
     QTest::newRow("random bytes") << write("random.wav", randomBytes(65536)) << notSound;
-    QTest::newRow("header only") << write("header.wav", tone.left(30)) << "Couldn't read 16 bytes from WAV file";
-    QTest::newRow("RIFF header, random body")
-        << write("riff.wav", tone.left(12) + randomBytes(4096)) << "Bad WAV file (no FMT chunk)";
+    const QString cutShort = QStringLiteral("Bad WAV file (a chunk reaches past the end of the file)");
+    QTest::newRow("header only") << write("header.wav", tone.left(30)) << cutShort;
+    QTest::newRow("RIFF header, random body") << write("riff.wav", tone.left(12) + randomBytes(4096)) << cutShort;
     const QByteArray encoded = [&] {
         QFile file(mp3(300));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -166,8 +167,27 @@ void TestSoundPlayer::open_data()
     QTest::newRow("MP3 cut short") << write("short.mp3", encoded.left(100)) << "";
     QTest::newRow("MP3 frame header, random body") << write("noise.mp3", encoded.left(4) + randomBytes(65536))
                                                    << "mpg123_getformat: Message: I am done with this track.";
-    QTest::newRow("missing") << m_dir.filePath("missing.wav") << "Couldn't open " + m_dir.filePath("missing.wav");
-    QTest::newRow("folder") << m_dir.path() << notSound;
+    // WAV files that would end the process inside the library.
+    const QByteArray samples = toneSamples(100);
+    QTest::newRow("WAV of 0 channels") << write("silence.wav",
+                                                riff(chunk("fmt ", format(1, 0, 8000, 16, 2)) + chunk("data", samples)))
+                                       << "Bad WAV file (format of 0 channels, 8000 Hz, 16 bits, blocks of 2 bytes)";
+    QTest::newRow("WAV counting its loop points wrong")
+        << write("loops.wav", wav(100) + chunk("smpl", QByteArray(28, 0) + le32(0xFFFFFFFF) + le32(0)))
+        << "Bad WAV file (loop points past the end of their chunk)";
+    // Only regular files are opened: the open of a FIFO without a writer would wait for ever.
+    auto refused
+        = [](const char* name, const QString& path) { QTest::newRow(name) << path << "Couldn't open " + path; };
+    refused("missing", m_dir.filePath("missing.wav"));
+    refused("folder", m_dir.path());
+    const QString fifo = m_dir.filePath("fifo.wav");
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    refused("FIFO", fifo);
+    const QString zeros = m_dir.filePath("zeros.mp3");
+    QFile::remove(zeros);
+    QVERIFY(QFile::link("/dev/zero", zeros));
+    refused("link to a device", zeros);
 }
 
 void TestSoundPlayer::open()
@@ -191,6 +211,70 @@ void TestSoundPlayer::open()
         player.close();
         QVERIFY(!player.isPlaying());
     }
+}
+
+// The chunks of a WAV file as the library walks them, checked before it sees them.
+void TestSoundPlayer::wavChecks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("problem"); // without "Bad WAV file (...)"; empty: may be opened
+
+    const QByteArray data = chunk("data", QByteArray(64, 0));
+    auto withFormat = [&](const QByteArray& body) { return riff(chunk("fmt ", body) + data); };
+    // The extensible format: cbSize, valid bits, channel mask, then the sub-format's code first in its GUID.
+    auto extensible = [](quint16 code, quint16 channels, quint16 bits, quint16 blockSize) {
+        return format(0xFFFE, channels, 44100, bits, blockSize) + le16(22) + le16(bits) + le32(3) + le32(code)
+               + QByteArray(12, 0);
+    };
+    const QString noChannels = QStringLiteral("format of 0 channels, 8000 Hz, 16 bits, blocks of 2 bytes");
+    QTest::newRow("PCM, 16 bits, mono") << wav(10) << "";
+    QTest::newRow("float, 32 bits, stereo") << withFormat(format(3, 2, 48000, 32, 8)) << "";
+    QTest::newRow("A-law") << withFormat(format(6, 1, 8000, 8, 1)) << "";
+    QTest::newRow("extensible PCM, 24 bits, stereo") << withFormat(extensible(1, 2, 24, 6)) << "";
+    QTest::newRow("other chunks around") << riff(
+        chunk("LIST", "INFOISFT" + le32(4) + QByteArray("abc", 4)) + chunk("fmt ", format(1, 1, 8000, 16, 2)) + data
+        + chunk("smpl", QByteArray(28, 0) + le32(1) + le32(0) + QByteArray(24, 0)))
+                                         << "";
+    QTest::newRow("ADPCM: left to the library") << withFormat(format(2, 1, 8000, 4, 256)) << "";
+    QTest::newRow("0 channels, PCM") << withFormat(format(1, 0, 8000, 16, 2)) << noChannels;
+    QTest::newRow("0 channels, float") << withFormat(format(3, 0, 8000, 32, 4))
+                                       << "format of 0 channels, 8000 Hz, 32 bits, blocks of 4 bytes";
+    QTest::newRow("0 channels, extensible")
+        << withFormat(extensible(3, 0, 32, 4)) << "format of 0 channels, 44100 Hz, 32 bits, blocks of 4 bytes";
+    QTest::newRow("sample rate 0") << withFormat(format(1, 1, 0, 16, 2))
+                                   << "format of 1 channels, 0 Hz, 16 bits, blocks of 2 bytes";
+    QTest::newRow("0 bits") << withFormat(format(1, 1, 8000, 0, 2))
+                            << "format of 1 channels, 8000 Hz, 0 bits, blocks of 2 bytes";
+    QTest::newRow("block size of another format")
+        << withFormat(format(1, 2, 8000, 16, 2)) << "format of 2 channels, 8000 Hz, 16 bits, blocks of 2 bytes";
+    QTest::newRow("format chunk too small")
+        << withFormat(format(1, 1, 8000, 16, 2).left(12)) << "format chunk too small";
+    QTest::newRow("extensible format too small")
+        << withFormat(extensible(1, 1, 16, 2).left(18)) << "format chunk too small";
+    QTest::newRow("data past the end of the file") << wav(10).chopped(1) << "a chunk reaches past the end of the file";
+    QTest::newRow("format past the end of the file") << wav(10).left(30) << "a chunk reaches past the end of the file";
+    QTest::newRow("loop points past their chunk")
+        << wav(10) + chunk("smpl", QByteArray(28, 0) + le32(2) + le32(0) + QByteArray(24, 0))
+        << "loop points past the end of their chunk";
+    QTest::newRow("sampler chunk too short")
+        << wav(10) + chunk("smpl", QByteArray(20, 0)) << "loop points past the end of their chunk";
+    QByteArray many;
+    for (int i = 0; i <= WavChunkLimit; ++i)
+        many += chunk("junk", "x");
+    QTest::newRow("more chunks than the limit") << wav(10) + many << "more than 1024 chunks";
+    // The library stops at a chunk of length 0: what follows it is never read.
+    QTest::newRow("after a chunk of length 0")
+        << wav(10) + chunk("junk", {}) + chunk("fmt ", format(1, 0, 8000, 16, 2)) << "";
+    QTest::newRow("no RIFF header") << "RIFX" + wav(10).sliced(4) << "no RIFF header";
+}
+
+void TestSoundPlayer::wavChecks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, problem);
+    const QString found
+        = wavFileProblem(file.size(), [&](qint64 offset, qsizetype size) { return file.mid(offset, size); });
+    QCOMPARE(found, problem.isEmpty() ? problem : "Bad WAV file (" + problem + ")");
 }
 
 void TestSoundPlayer::playsInTheBackgroundToTheEnd_data()

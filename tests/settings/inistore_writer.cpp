@@ -1,9 +1,13 @@
-// A helper process for test_inifile: writes an INI file through IniStore until it is told to stop,
+// A helper process for test_inistore: writes an INI file through IniStore until it is told to stop,
 // is killed, or runs out of room.
 //
 //   inistore_writer loop <path> <keys> <size> <start>
 //                                                 writes k<i % keys> = "<i>:<size filler chars>:<i>" for
 //                                                 i = start, start + 1, ... until killed
+//   inistore_writer saves <path> <kind> <start>    saves the numbered sets i = start, start + 1, ...
+//                                                 (NumberedSaves.h) with the program's own save until killed:
+//                                                 kind "choices" into timer.ini, "text" into tekst.ini, of
+//                                                 which <path> is the one in the folder
 //   inistore_writer keys <path> <prefix> <count>   writes <prefix><i> = <i> for i in [0, count)
 //   inistore_writer limit <path> <bytes> <size>    with files limited to <bytes> bytes, writes key "big" of
 //                                                 <size> characters; prints the error message; exit 0 when
@@ -13,6 +17,7 @@
 //                                                 once, until a line (or the end) comes on its input; prints
 //                                                 "locked" once it first has it; exit 0 when the file never
 //                                                 changed while it held the lock
+#include "NumberedSaves.h"
 #include "settings/IniFileIo.h"
 #include "settings/IniStore.h"
 
@@ -75,6 +80,18 @@ int main(int argc, char** argv)
         return holdLock(path, std::atoi(argv[3]));
     if (argc < 5)
         return 2;
+    if (mode == u"saves") {
+        const QString kind = QString::fromLocal8Bit(argv[3]);
+        const QString folder = QFileInfo(path).absolutePath() + u'/';
+        std::puts("ready");
+        std::fflush(stdout);
+        for (qint64 i = std::atoll(argv[4]);; ++i) {
+            if (kind == u"choices")
+                saveNotificationChoices(folder, numberedChoices(i));
+            else
+                writeTextSettings(path, numberedText(i));
+        }
+    }
     IniStore ini(path);
     if (mode == u"loop") {
         const int keys = std::atoi(argv[3]);

@@ -262,7 +262,7 @@ void TestAutostartEntry::reading_data()
     row("without Exec", Setup::Content, "[Desktop Entry]\nType=Application\nName=Odliczak\n", true, Reads::Off);
     row("Exec of another group only", Setup::Content,
         "[Desktop Entry]\nName=Odliczak\n[Desktop Action x]\nExec=/opt/Odliczak/odliczak\n", true, Reads::Off);
-    row("hidden: the desktop ignores it", Setup::Content, ours + "Hidden=true\n", false, Reads::Off);
+    row("hidden: the desktop ignores it, but it is there", Setup::Content, ours + "Hidden=true\n", true, Reads::Off);
     row("a link to the entry", Setup::LinkToEntry, ours, true, Reads::On);
     row("a link to nothing", Setup::DanglingLink, {}, false, Reads::Off);
     // Whatever cannot be read as an entry.

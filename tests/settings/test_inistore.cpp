@@ -1,5 +1,6 @@
 // Tests of the INI settings store: the format (IniText), the conversions, and the file
 // side of IniStore (atomic replacement, refused writes, kills, concurrent writers, encodings).
+#include "NumberedSaves.h"
 #include "TestFiles.h"
 #include "settings/IniEncoding.h"
 #include "settings/IniFileIo.h"
@@ -18,6 +19,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +36,67 @@ template <size_t N> QByteArray raw(const char (&s)[N]) { return QByteArray(s, qs
 const QByteArray PolishCp1250("Za\xBF\xF3\xB3\xE6 g\xEA\x9C\x6C\xB9 ja\x9F\xF1");
 const QString PolishText = QStringLiteral("Zażółć gęślą jaźń");
 
+// The writes of one save, made through an IniStore one by one or collected in an IniStoreBatch.
+template <typename Store> void writeASave(Store& store)
+{
+    const QString notifications = QStringLiteral("Powiadomienie");
+    store.WriteString(notifications, QStringLiteral("Zamykanie"), QStringLiteral("1")); // replaced where it is
+    store.WriteInteger(notifications, QStringLiteral("Nowy"), -5); // new
+    store.WriteBool(notifications, QStringLiteral("Drugi"), false); // another new one
+    store.WriteInteger(notifications, QStringLiteral("NOWY"), 7); // the new one again, in other letter case
+    store.WriteString(notifications, QStringLiteral("ZAMYKANIE"), QStringLiteral("1")); // again, unchanged
+    store.WriteString(QStringLiteral("powiadomienie"), QStringLiteral("Trzeci"), PolishText); // other case
+    store.EraseSection(QStringLiteral("Stara"));
+    store.WriteBool(QStringLiteral("Stara"), QStringLiteral("Znowu"), true); // the erased section anew
+    store.WriteString(QStringLiteral("Nowa"), QStringLiteral("Klucz"), QStringLiteral(" z odstępami "));
+    store.EraseSection(QStringLiteral("Brak"));
+}
+
+// How many times `action` replaces the file at `path`: the renames onto its name in its folder. The moves
+// from the temporary names are watched too: the kernel merges equal events that come in a row.
+int replacementsDuring(const QString& path, const std::function<void()>& action)
+{
+    const QFileInfo file(path);
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0
+        || inotify_add_watch(fd, QFile::encodeName(file.absolutePath()).constData(), IN_MOVED_FROM | IN_MOVED_TO) < 0)
+        return -1;
+    action();
+    int replacements = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    ssize_t n;
+    while ((n = ::read(fd, events, sizeof events)) > 0) {
+        for (const char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0 && QFile::decodeName(event->name) == file.fileName())
+                ++replacements;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(fd);
+    return replacements;
+}
+
+// One of the program's saves, into a settings folder (ending in "/").
+using Save = std::function<void(const QString& folder)>;
+
+// Starts the writer helper (inistore_writer.cpp) and kills it (SIGKILL) at any moment of its work: 1 to 60 ms
+// after it said that it starts.
+void killWriterWhileItWorks(const QStringList& arguments)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(INISTORE_WRITER), arguments);
+    QVERIFY(writer.waitForStarted());
+    QVERIFY(writer.waitForReadyRead(10000)); // "ready"
+    QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
+    writer.kill();
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Save)
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -96,8 +158,17 @@ private slots:
     void refusedWrite();
     void diskFull();
 
+    // Saves: the writes of one save together.
+    void batchLeavesTheBytesOfSeparateWrites_data();
+    void batchLeavesTheBytesOfSeparateWrites();
+    void batchWithAnUnwritableNameWritesNothing();
+    void savesReplaceTheFileOnce_data();
+    void savesReplaceTheFileOnce();
+
     // Crashes and concurrency.
     void killDuringWritesNeverTearsFile();
+    void killDuringSavesLeavesWholeSets_data();
+    void killDuringSavesLeavesWholeSets();
     void concurrentWritersLoseNothing();
     void writeRefusedWhileLockHeld();
     void waitingWriterNotStarved();
@@ -853,6 +924,75 @@ void TestIniFile::diskFull()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Saves
+
+void TestIniFile::batchLeavesTheBytesOfSeparateWrites_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "-": no file
+    QTest::newRow("no file") << QByteArray("-");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("CR LF") << QByteArray("[Powiadomienie]\r\nZamykanie=0\r\n[Stara]\r\nA=1\r\n[Inna]\r\nB=2\r\n");
+    QTest::newRow("keys in a second section of the name, comments, LF, no last line end")
+        << QByteArray("; ustawienia\n[Stara]\nA=1\n[Powiadomienie]\n  Zamykanie = 0\n; koniec\n\n[Inna]\nB=2\n"
+                      "[Powiadomienie]\nDrugi=1\nnowy=3");
+    QTest::newRow("the section's last key without a line end")
+        << QByteArray("[Inna]\r\nB=2\r\n[Powiadomienie]\r\nZamykanie=0");
+    QTest::newRow("sections twice, Windows-1250")
+        << QByteArray("[Stara]\r\nA=" + PolishCp1250 + "\r\n[Powiadomienie]\r\n[Stara]\r\nB=2\r\n[Nowa]\r\n");
+}
+
+// A batch leaves exactly the bytes that its writes made one by one leave.
+void TestIniFile::batchLeavesTheBytesOfSeparateWrites()
+{
+    QFETCH(QByteArray, file);
+    const QString oneByOne = path(QStringLiteral("one-by-one.ini"));
+    const QString together = path(QStringLiteral("together.ini"));
+    if (file != "-") {
+        writeFile(oneByOne, file);
+        writeFile(together, file);
+    }
+    IniStore store(oneByOne);
+    writeASave(store);
+    IniStoreBatch batch(together);
+    writeASave(batch);
+    QCOMPARE(readFile(together), file == "-" ? QByteArray() : file); // nothing before the commit
+    batch.Commit();
+    QCOMPARE(readFile(together), readFile(oneByOne));
+}
+
+// A name that could not be read back fails the save before anything is written.
+void TestIniFile::batchWithAnUnwritableNameWritesNothing()
+{
+    writeFile(path(), "[Data]\r\nA=1\r\n");
+    IniStoreBatch batch(path());
+    batch.WriteString(QStringLiteral("Data"), QStringLiteral("A"), QStringLiteral("2"));
+    QVERIFY_THROWS_EXCEPTION(IniStoreError,
+                             batch.WriteString(QStringLiteral("Data"), QStringLiteral("B=C"), QStringLiteral("3")));
+    QCOMPARE(readFile(path()), QByteArray("[Data]\r\nA=1\r\n"));
+}
+
+void TestIniFile::savesReplaceTheFileOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Save>("save");
+    QTest::newRow("notification choices, eleven keys")
+        << "timer.ini" << Save([](const QString& folder) { saveNotificationChoices(folder, numberedChoices(1)); });
+    QTest::newRow("text settings, ten keys")
+        << "tekst.ini" << Save([](const QString& folder) { writeTextSettings(folder + "tekst.ini", numberedText(1)); });
+    QTest::newRow("program settings, remembering turned off")
+        << "timer.ini" << Save([](const QString& folder) { saveProgramSettings(folder, false, false); });
+}
+
+// One save replaces the settings file once: it holds either the whole old set or the whole new one.
+void TestIniFile::savesReplaceTheFileOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(Save, save);
+    writeFile(path(file), "[Powiadomienie]\r\nDzwiek=1\r\n");
+    QCOMPARE(replacementsDuring(path(file), [&] { save(m_dir->path() + u'/'); }), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Crashes and concurrency
 
 void TestIniFile::killDuringWritesNeverTearsFile()
@@ -892,15 +1032,10 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     int round = 0;
     // On a busy machine the writer may not get going before the kill: go on until enough kills hit it.
     for (; round < MostRounds && roundsWithProgress < RoundsWithProgress; ++round) {
-        QProcess writer;
-        writer.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("loop"), path(), QString::number(Keys),
-                                                       QString::number(Size), QString::number(highest + 1)});
-        QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead(10000)); // "ready": the loop starts now
-        QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
-        writer.kill(); // SIGKILL, at any point of a write
-        QVERIFY(writer.waitForFinished(10000));
-        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        killWriterWhileItWorks({QStringLiteral("loop"), path(), QString::number(Keys), QString::number(Size),
+                                QString::number(highest + 1)});
+        if (QTest::currentTestFailed())
+            return;
         verifyIntact(round);
         if (QTest::currentTestFailed())
             return;
@@ -918,6 +1053,64 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     // At most the one temporary file of an interrupted write is left: the next write removes it.
     const QStringList left = folderEntries(m_dir->path());
     QVERIFY2(left.size() <= 2, qPrintable(left.join(u' ')));
+}
+
+void TestIniFile::killDuringSavesLeavesWholeSets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("notification choices") << "choices"
+                                          << "timer.ini";
+    QTest::newRow("text settings") << "text"
+                                   << "tekst.ini";
+}
+
+// A writer saves numbered sets (NumberedSaves.h) one after another and is killed at any moment: the file
+// then holds one whole set, never keys of two.
+void TestIniFile::killDuringSavesLeavesWholeSets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    constexpr int RoundsWithProgress = 10; // kills after at least one more save
+    constexpr int MostRounds = 200;
+    const QString folder = m_dir->path() + u'/';
+    // About 400 kB of other keys, so that every write takes a while.
+    QByteArray other = "[Zapas]\r\n";
+    for (int k = 0; k < 10000; ++k)
+        other += "Klucz" + QByteArray::number(k) + '=' + QByteArray(30, 'z') + "\r\n";
+    writeFile(path(file), other);
+    // The number of the set the file holds, or -1 when its keys belong to different sets.
+    auto savedSet = [&]() -> qint64 {
+        if (kind == u"choices") {
+            const NotificationChoices read = loadStartUpSettings(folder).notifications.value_or(NotificationChoices());
+            const qint64 i = read.picturePath.section(u'/', 2).section(u'.', 0, 0).toLongLong();
+            return read == numberedChoices(i) ? i : -1;
+        }
+        const TextSettings read = readTextSettings(path(file), TextSettings());
+        const qint64 i = read.fontName.section(u' ', 1).toLongLong();
+        return read == numberedText(i) ? i : -1;
+    };
+    if (kind == u"choices")
+        saveNotificationChoices(folder, numberedChoices(0));
+    else
+        writeTextSettings(path(file), numberedText(0));
+
+    qint64 highest = 0;
+    int roundsWithProgress = 0;
+    int round = 0;
+    for (; round < MostRounds && roundsWithProgress < RoundsWithProgress; ++round) {
+        killWriterWhileItWorks({QStringLiteral("saves"), path(file), kind, QString::number(highest + 1)});
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 saved = savedSet();
+        QVERIFY2(saved >= 0, qPrintable(QStringLiteral("round %1: keys of different sets").arg(round)));
+        if (saved > highest) {
+            highest = saved;
+            ++roundsWithProgress;
+        }
+    }
+    qInfo("%lld saves completed, in %d of %d rounds", highest, roundsWithProgress, round);
+    QVERIFY2(roundsWithProgress >= RoundsWithProgress, "the writer seldom got going: the kills did not hit saves");
 }
 
 void TestIniFile::concurrentWritersLoseNothing()

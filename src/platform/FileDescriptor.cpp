@@ -1,8 +1,9 @@
-#include "settings/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +20,48 @@ int FileDescriptor::release()
     const int fd = m_fd;
     m_fd = -1;
     return fd;
+}
+
+int openRegularFile(const char* path, struct stat& st, int dirFd)
+{
+    if (::fstatat(dirFd, path, &st, 0) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = ENODEV;
+        return -1;
+    }
+    const int fd = ::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENODEV;
+    if (error == 0)
+        return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+QString openFailureText(int error)
+{
+    return error == ENODEV ? QStringLiteral("Not a regular file") : QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray readAt(int fd, qint64 offset, qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    qsizetype used = 0;
+    while (used < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + used, size_t(size - used), off_t(offset + used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return QByteArray();
+        if (n == 0)
+            break;
+        used += n;
+    }
+    bytes.truncate(used);
+    return bytes;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size)

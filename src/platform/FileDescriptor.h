@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Closes a file descriptor when it goes out of scope.
@@ -22,6 +25,22 @@ public:
 private:
     int m_fd;
 };
+
+// Opens an existing regular file for reading, and nothing else. What stands at the path (a link followed)
+// is looked at first, so that a FIFO or a device is never opened: its open could wait for ever, or act on
+// the device. The open itself does not wait either (should a FIFO be put there in the meantime), and the
+// open file is looked at again. A relative path is taken from the open folder dirFd. Returns the
+// descriptor and fills `st`; or -1 with errno set: the system's reason, or ENODEV when something other
+// than a regular file stands there.
+int openRegularFile(const char* path, struct stat& st, int dirFd = AT_FDCWD);
+
+// The reason of a failed open as a message gives it: the system's text for errno, and "Not a regular
+// file" for openRegularFile's ENODEV.
+QString openFailureText(int error);
+
+// Up to `size` bytes of the file from `offset` on, the file's position left alone: fewer at its end, and
+// none after an error.
+QByteArray readAt(int fd, qint64 offset, qsizetype size);
 
 // Writes all the bytes, going on after interrupted and short writes; false on an error.
 bool writeAll(int fd, const char* data, std::size_t size);

@@ -1,0 +1,19 @@
+// Fuzz target: the check of a WAV file before the sound library opens it. Input: the file's content.
+// Checks, besides the absence of crashes and sanitizer reports: the check reads only inside the file, and
+// a bounded number of times (each chunk's header, and the fields of a format or a sampler chunk).
+#include "platform/WavFileCheck.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    int reads = 0;
+    wavFileProblem(file.size(), [&](qint64 offset, qsizetype length) {
+        if (offset < 0 || length < 0 || offset > file.size() || ++reads > 1 + 2 * (WavChunkLimit + 1))
+            std::abort();
+        return file.mid(offset, length);
+    });
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include "ui/StatusBar.h"
 #include "ui/TrayIcon.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
@@ -83,6 +84,8 @@ private slots:
     void typedTextChangesNothing();
     void spinDuringRunToZeroEndsAtNextTick();
     void exceptionInATickEndsOnlyThatTick();
+    void restoredWindowShowsTheMomentAtOnce_data();
+    void restoredWindowShowsTheMomentAtOnce();
 };
 
 void TestCountdown::startUpState()
@@ -430,6 +433,76 @@ void TestCountdown::exceptionInATickEndsOnlyThatTick()
     QCOMPARE(f.dialogs.shown[0].caption, QString("Timer"));
     f.tick(); // the clock went on meanwhile
     expectShown(f, "0 h : 0 m : 4 s");
+}
+
+using WindowAction = std::function<void(MainWindowFixture&)>;
+
+void TestCountdown::restoredWindowShowsTheMomentAtOnce_data()
+{
+    QTest::addColumn<bool>("notificationArea");
+    QTest::addColumn<WindowAction>("hide");
+    QTest::addColumn<WindowAction>("restore");
+    QTest::addColumn<bool>("taskbarEntry");
+    QTest::addColumn<bool>("counting");
+    const WindowAction hideOrRestore = [](MainWindowFixture& f) { f.window->frame().hideAction()->trigger(); };
+    const WindowAction minimize = [](MainWindowFixture& f) { f.window->setWindowState(Qt::WindowMinimized); };
+    const WindowAction restore = [](MainWindowFixture& f) { f.window->setWindowState(Qt::WindowNoState); };
+    for (const bool counting : {false, true}) {
+        const char* state = counting ? "counting" : "idle";
+        QTest::addRow("hidden in the tray, %s", state) << true << hideOrRestore << hideOrRestore << false << counting;
+        QTest::addRow("hidden to the taskbar, %s", state)
+            << false << hideOrRestore << hideOrRestore << true << counting;
+        QTest::addRow("minimised by the window manager, %s", state) << false << minimize << restore << true << counting;
+    }
+}
+
+// Away from the screen, an idle program does not tick, a running countdown ticks for the tray tooltip and for
+// the title of a taskbar entry; the clock, and a count that missed ticks (the computer asleep), are right as
+// soon as the window is back, before any tick.
+void TestCountdown::restoredWindowShowsTheMomentAtOnce()
+{
+    QFETCH(bool, notificationArea);
+    QFETCH(WindowAction, hide);
+    QFETCH(WindowAction, restore);
+    QFETCH(bool, taskbarEntry);
+    QFETCH(bool, counting);
+    MainWindowFixture f(Start);
+    f.desktop.notificationArea = notificationArea;
+    f.window->show();
+    if (counting) {
+        stepSpin(f.control<UpDown>("minutesSpin"), 1);
+        f.control<GlyphButton>("startStopButton")->performClick();
+        f.tick();
+        expectShown(f, "0 h : 1 m : 0 s");
+    }
+    QTimer* timer = f.window->countdown().tickTimer();
+    hide(f);
+    QVERIFY(!f.window->isVisible() || f.window->isMinimized());
+    QCOMPARE(timer->isActive(), counting);
+    if (counting) {
+        f.tick();
+        f.tick();
+        QCOMPARE(f.window->frame().trayIcon()->hint(), QString("0 h : 0 m : 58 s"));
+        QCOMPARE(f.window->windowTitle(), QString(taskbarEntry ? "0 h : 0 m : 58 s" : "0 h : 1 m : 0 s"));
+    }
+    f.clock.advanceSeconds(30.3); // no tick meanwhile
+    restore(f);
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->isMinimized());
+    QVERIFY(timer->isActive());
+    QCOMPARE(panel(f, 0), timeToStr(f.clock.now()));
+    QCOMPARE(panel(f, 1), dateToStr(f.clock.now()));
+    QCOMPARE(f.window->windowTitle(), f.app.title());
+    if (!counting) {
+        QCOMPARE(panel(f, 2), QString());
+        QCOMPARE(f.app.title(), QString("Timer"));
+        return;
+    }
+    // 60 s from the first tick, 32.3 s later: the tick 0.7 s ago would have shown 28.
+    expectShown(f, "0 h : 0 m : 28 s");
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("28"));
+    f.tick(0.7);
+    expectShown(f, "0 h : 0 m : 27 s");
 }
 
 QTEST_MAIN(TestCountdown)

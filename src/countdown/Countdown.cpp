@@ -102,6 +102,7 @@ void Countdown::recalculateCountdown()
 
 void Countdown::showRemaining(uint32_t seconds)
 {
+    m_countNotShown.reset();
     const RemainingTime t = splitSeconds(seconds);
     for (auto [edit, spin, value] : {std::tuple {m_controls.hoursEdit, m_controls.hoursSpin, t.hours},
                                      std::tuple {m_controls.minutesEdit, m_controls.minutesSpin, t.minutes},
@@ -112,13 +113,25 @@ void Countdown::showRemaining(uint32_t seconds)
     m_controls.startStopButton->setEnabled(seconds != 0);
 }
 
-// What a tick of a running countdown shows: the edits, the countdown panel, the title and the tray tooltip.
+// What a tick of a running countdown shows: the title and the tray tooltip, and in the window the edits and
+// the countdown panel, which wait while the window is away.
 void Countdown::showRunning(uint32_t seconds)
 {
+    setRemainingTexts(remainingText(splitSeconds(seconds)));
+    if (m_windowShown)
+        showCountInWindow(seconds);
+    else
+        m_countNotShown = seconds;
+}
+
+// The window's part of a tick's count: the edits, and while the countdown runs the countdown panel (a stop or
+// the end puts its own text there).
+void Countdown::showCountInWindow(uint32_t seconds)
+{
     showRemaining(seconds);
-    const QString text = remainingText(splitSeconds(seconds));
-    m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ") + text);
-    setRemainingTexts(text);
+    if (m_running)
+        m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ")
+                                                                       + remainingText(splitSeconds(seconds)));
 }
 
 void Countdown::setPickersToNow()
@@ -209,12 +222,14 @@ void Countdown::setWindowShown(bool shown)
     tickWhileNeeded();
     if (!shown)
         return;
-    // Before the first frame: the clock, which no tick kept while the window was away, and the count, which
-    // the ticks kept unless they were held up meanwhile (a suspend, a frozen program).
+    // Before the first frame: the clock, and the count of the last tick, or when ticks were held up meanwhile
+    // (a suspend, a frozen program) the count as it stands now.
     showClockPanels();
     const int64_t now = m_clock.sinceBootMs();
     if (m_running && now - m_lastTickMs >= TickMs)
         showRunning(secondsUntilRoundedUp(m_deadlineMs, now));
+    else if (m_countNotShown)
+        showCountInWindow(*m_countNotShown);
 }
 
 // The tick runs while it has something to show: the window on the screen, or a running countdown.

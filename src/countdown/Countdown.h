@@ -90,6 +90,7 @@ private:
     void setRemaining(uint32_t seconds);
     void showRemaining(uint32_t seconds);
     void showRunning(uint32_t seconds);
+    void showCountInWindow(uint32_t seconds);
     void tickWhileNeeded();
     void setPickersToNow();
     void showClockPanels();
@@ -103,6 +104,8 @@ private:
     uint32_t m_remaining = 0; // seconds
     bool m_running = false;
     bool m_windowShown = true; // as the start-up leaves it
+    // The count of the last tick while the window was away, for the edits when it shows again.
+    std::optional<uint32_t> m_countNotShown;
     // On the clock since boot: the last tick, and while running the moment that shows zero.
     int64_t m_lastTickMs = 0;
     int64_t m_deadlineMs = 0;

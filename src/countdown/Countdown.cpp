@@ -117,21 +117,21 @@ void Countdown::showRemaining(uint32_t seconds)
 // the countdown panel, which wait while the window is away.
 void Countdown::showRunning(uint32_t seconds)
 {
-    setRemainingTexts(remainingText(splitSeconds(seconds)));
+    const QString text = remainingText(splitSeconds(seconds));
     if (m_windowShown)
-        showCountInWindow(seconds);
+        showCountInWindow(seconds, text);
     else
         m_countNotShown = seconds;
+    setRemainingTexts(text);
 }
 
 // The window's part of a tick's count: the edits, and while the countdown runs the countdown panel (a stop or
 // the end puts its own text there).
-void Countdown::showCountInWindow(uint32_t seconds)
+void Countdown::showCountInWindow(uint32_t seconds, const QString& text)
 {
     showRemaining(seconds);
     if (m_running)
-        m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ")
-                                                                       + remainingText(splitSeconds(seconds)));
+        m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ") + text);
 }
 
 void Countdown::setPickersToNow()
@@ -229,7 +229,7 @@ void Countdown::setWindowShown(bool shown)
     if (m_running && now - m_lastTickMs >= TickMs)
         showRunning(secondsUntilRoundedUp(m_deadlineMs, now));
     else if (m_countNotShown)
-        showCountInWindow(*m_countNotShown);
+        showCountInWindow(*m_countNotShown, remainingText(splitSeconds(*m_countNotShown)));
 }
 
 // The tick runs while it has something to show: the window on the screen, or a running countdown.

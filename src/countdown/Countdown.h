@@ -90,7 +90,7 @@ private:
     void setRemaining(uint32_t seconds);
     void showRemaining(uint32_t seconds);
     void showRunning(uint32_t seconds);
-    void showCountInWindow(uint32_t seconds);
+    void showCountInWindow(uint32_t seconds, const QString& text);
     void tickWhileNeeded();
     void setPickersToNow();
     void showClockPanels();

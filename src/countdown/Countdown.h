@@ -27,9 +27,10 @@ class UpDown;
 // suspend, a frozen process or a late tick costs it nothing; while it runs, the computer is kept from
 // suspending itself for idleness.
 //
-// While the window is off the screen (hidden in the tray, minimised) the clock panels show nothing, so an
-// idle program stops its tick there and sleeps; a running countdown keeps it. The window's texts are
-// brought up to date when it shows again, before its first frame.
+// While the window is off the screen (hidden in the tray, minimised) nothing shows the clock, so an idle
+// program stops its tick there and sleeps; a running countdown keeps it for the tray tooltip, the title of a
+// taskbar entry and its end. The window's texts are brought up to date when it shows again, before its first
+// frame.
 class Countdown : public QObject {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" valgrind # the start-up benchmark counts instructions with callgrind
 BUILD_DIR=$build "$root/scripts/build.sh" -DODLICZAK_BUILD_BENCH=ON
 status=0
 found=0

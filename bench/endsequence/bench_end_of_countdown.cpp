@@ -224,7 +224,8 @@ int main(int argc, char* argv[])
     app.setTitle(QStringLiteral("Timer"));
     MainWindow window(
         app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor});
-    window.countdown().tickTimer()->stop(); // ticked by hand below
+    // Ticked by hand below: the timer, which the program starts and stops, ticks nothing.
+    QObject::disconnect(window.countdown().tickTimer(), &QTimer::timeout, &window.countdown(), nullptr);
     window.runStartUpSequence();
     app.setMainForm(&window);
     window.show();

@@ -110,6 +110,15 @@ Started startAndWaitForWindow(const XSession& x, const std::vector<std::string>&
     return s;
 }
 
+bool isMapped(const XSession& x, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* reply
+        = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), window), nullptr);
+    const bool mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(reply);
+    return mapped;
+}
+
 long procField(pid_t pid, const std::string& file, const std::string& field)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);

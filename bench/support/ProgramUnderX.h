@@ -40,6 +40,8 @@ struct Started {
     xcb_window_t window = 0;
 };
 Started startAndWaitForWindow(const XSession& x, const std::vector<std::string>& command);
+// Whether the window is mapped (not withdrawn or iconified).
+bool isMapped(const XSession& x, xcb_window_t window);
 
 // A field of /proc/<pid>/<file> such as "VmRSS:" in KiB (or a count); -1 when missing.
 long procField(pid_t pid, const std::string& file, const std::string& field);

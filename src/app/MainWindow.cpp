@@ -189,9 +189,13 @@ void MainWindow::onSettingsImageClicked()
     dialog.exec();
 }
 
+// Qt also tells of a minimised window going and coming back (spontaneous events); one coming back may be
+// exposed before its state says so.
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    const bool onScreen = isVisible() && (event->spontaneous() || !isMinimized());
+    m_app.guard([this, onScreen] { m_countdown->setWindowShown(onScreen); });
     if (!event->spontaneous() && !m_app.changingWindowState())
         m_app.guard([this] { m_app.showTaskbarEntry(); });
 }
@@ -199,6 +203,7 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_app.guard([this] { m_countdown->setWindowShown(false); });
     if (!event->spontaneous() && !m_app.changingWindowState())
         m_app.guard([this] { m_app.hideTaskbarEntry(); });
 }

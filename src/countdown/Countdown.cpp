@@ -97,19 +97,41 @@ void Countdown::recalculateCountdown()
 {
     if (const auto seconds = secondsToTarget())
         setRemaining(*seconds);
-    showRemaining();
+    showRemaining(m_remaining);
 }
 
-void Countdown::showRemaining()
+void Countdown::showRemaining(uint32_t seconds)
 {
-    const RemainingTime t = remaining();
+    m_countNotShown.reset();
+    const RemainingTime t = splitSeconds(seconds);
     for (auto [edit, spin, value] : {std::tuple {m_controls.hoursEdit, m_controls.hoursSpin, t.hours},
                                      std::tuple {m_controls.minutesEdit, m_controls.minutesSpin, t.minutes},
                                      std::tuple {m_controls.secondsEdit, m_controls.secondsSpin, t.seconds}}) {
         edit->setText(QString::number(value));
         spin->setPosition(value);
     }
-    m_controls.startStopButton->setEnabled(m_remaining != 0);
+    m_controls.startStopButton->setEnabled(seconds != 0);
+}
+
+// What a tick of a running countdown shows: the title and the tray tooltip, and in the window the edits and
+// the countdown panel, which wait while the window is away.
+void Countdown::showRunning(uint32_t seconds)
+{
+    const QString text = remainingText(splitSeconds(seconds));
+    if (m_windowShown)
+        showCountInWindow(seconds, text);
+    else
+        m_countNotShown = seconds;
+    setRemainingTexts(text);
+}
+
+// The window's part of a tick's count: the edits, and while the countdown runs the countdown panel (a stop or
+// the end puts its own text there).
+void Countdown::showCountInWindow(uint32_t seconds, const QString& text)
+{
+    showRemaining(seconds);
+    if (m_running)
+        m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ") + text);
 }
 
 void Countdown::setPickersToNow()
@@ -154,6 +176,7 @@ void Countdown::markEnded()
 {
     m_running = false;
     m_suspendInhibitor.release();
+    tickWhileNeeded();
 }
 
 void Countdown::toggleCountdown()
@@ -163,11 +186,12 @@ void Countdown::toggleCountdown()
         showIdleForm();
         return;
     }
+    m_running = true;
+    tickWhileNeeded(); // a start while the window is away (made by the program) brings the tick back
     // The first tick shows the values as they stand: the deadline lies that much beyond the next tick.
     const int64_t now = m_clock.sinceBootMs();
     const int64_t nextTick = m_lastTickMs + (std::max<int64_t>(now - m_lastTickMs, 0) / TickMs + 1) * TickMs;
     m_deadlineMs = nextTick + int64_t(m_remaining) * 1000;
-    m_running = true;
     m_controls.startStopButton->setText(StopCaption);
     const DateTimeValue end = m_clock.now() + double(m_deadlineMs - now) / DateTimeUtil::MsPerDay;
     m_suspendInhibitor.hold(
@@ -190,10 +214,43 @@ void Countdown::showClockPanels()
     m_controls.statusBar->setPanelText(StatusPanel::Date, DateTimeUtil::dateToStr(now));
 }
 
+void Countdown::setWindowShown(bool shown)
+{
+    if (shown == m_windowShown)
+        return;
+    m_windowShown = shown;
+    tickWhileNeeded();
+    if (!shown)
+        return;
+    // Before the first frame: the clock, and the count of the last tick, or when ticks were held up meanwhile
+    // (a suspend, a frozen program) the count as it stands now.
+    showClockPanels();
+    const int64_t now = m_clock.sinceBootMs();
+    if (m_running && now - m_lastTickMs >= TickMs)
+        showRunning(secondsUntilRoundedUp(m_deadlineMs, now));
+    else if (m_countNotShown)
+        showCountInWindow(*m_countNotShown, remainingText(splitSeconds(*m_countNotShown)));
+}
+
+// The tick runs while it has something to show: the window on the screen, or a running countdown.
+void Countdown::tickWhileNeeded()
+{
+    const bool needed = m_windowShown || m_running;
+    if (needed == m_tickTimer->isActive())
+        return;
+    if (!needed) {
+        m_tickTimer->stop();
+        return;
+    }
+    m_tickTimer->start();
+    m_lastTickMs = m_clock.sinceBootMs(); // the one-second grid starts again here
+}
+
 void Countdown::onTick()
 {
     m_lastTickMs = m_clock.sinceBootMs();
-    showClockPanels();
+    if (m_windowShown)
+        showClockPanels();
     if (!m_running)
         return;
     // A target ahead gives the remaining time; otherwise the deadline does, also after a sleep.
@@ -201,10 +258,7 @@ void Countdown::onTick()
         setRemaining(*seconds);
     else
         m_remaining = secondsToDeadline();
-    showRemaining();
-    const QString text = remainingText(remaining());
-    m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ") + text);
-    setRemainingTexts(text);
+    showRunning(m_remaining);
     if (m_remaining != 0)
         --m_remaining;
     else if (m_onReachedZero)

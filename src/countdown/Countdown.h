@@ -26,6 +26,11 @@ class UpDown;
 // A running countdown keeps a deadline on the clock that counts on while the computer sleeps, so that a
 // suspend, a frozen process or a late tick costs it nothing; while it runs, the computer is kept from
 // suspending itself for idleness.
+//
+// While the window is off the screen (hidden in the tray, minimised) nothing shows the clock, so an idle
+// program stops its tick there and sleeps; a running countdown keeps it for the tray tooltip, the title of a
+// taskbar entry and its end. The window's texts are brought up to date when it shows again, before its first
+// frame.
 class Countdown : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +49,7 @@ public:
         TrayIcon* trayIcon;
     };
 
-    // The tick starts here and runs for the whole life of the program.
+    // The tick starts here; it runs while the window is on the screen or a countdown runs.
     Countdown(const Controls& controls, Application& app, IClock& clock, ISuspendInhibitor& suspendInhibitor,
               QObject* parent);
 
@@ -67,6 +72,9 @@ public:
     bool running() const { return m_running; }
     QTimer* tickTimer() const { return m_tickTimer; }
 
+    // The main window came onto the screen or left it (hidden, minimised).
+    void setWindowShown(bool shown);
+
     void onTick();
     void recalculateCountdown();
     void toggleCountdown();
@@ -81,7 +89,10 @@ private:
     std::optional<uint32_t> secondsToTarget();
     uint32_t secondsToDeadline() const;
     void setRemaining(uint32_t seconds);
-    void showRemaining();
+    void showRemaining(uint32_t seconds);
+    void showRunning(uint32_t seconds);
+    void showCountInWindow(uint32_t seconds, const QString& text);
+    void tickWhileNeeded();
     void setPickersToNow();
     void showClockPanels();
 
@@ -93,6 +104,9 @@ private:
     std::function<void()> m_onReachedZero;
     uint32_t m_remaining = 0; // seconds
     bool m_running = false;
+    bool m_windowShown = true; // as the start-up leaves it
+    // The count of the last tick while the window was away, for the edits when it shows again.
+    std::optional<uint32_t> m_countNotShown;
     // On the clock since boot: the last tick, and while running the moment that shows zero.
     int64_t m_lastTickMs = 0;
     int64_t m_deadlineMs = 0;

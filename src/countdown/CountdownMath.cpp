@@ -26,11 +26,18 @@ uint32_t totalSeconds(const RemainingTime& t)
     return uint32_t(t.hours) * 3600 + uint32_t(t.minutes) * 60 + uint32_t(t.seconds);
 }
 
-uint32_t secondsUntil(int64_t deadlineMs, int64_t nowMs)
+namespace {
+// Whole seconds to the deadline, `roundingMs` added to what is left before the fraction is dropped.
+uint32_t secondsLeft(int64_t deadlineMs, int64_t nowMs, int64_t roundingMs)
 {
     const int64_t left = std::max<int64_t>(deadlineMs - nowMs, 0);
-    return uint32_t(std::min<int64_t>((left + 500) / 1000, std::numeric_limits<uint32_t>::max()));
+    return uint32_t(std::min<int64_t>((left + roundingMs) / 1000, std::numeric_limits<uint32_t>::max()));
 }
+} // namespace
+
+uint32_t secondsUntil(int64_t deadlineMs, int64_t nowMs) { return secondsLeft(deadlineMs, nowMs, 500); }
+
+uint32_t secondsUntilRoundedUp(int64_t deadlineMs, int64_t nowMs) { return secondsLeft(deadlineMs, nowMs, 999); }
 
 QString remainingText(const RemainingTime& t)
 {

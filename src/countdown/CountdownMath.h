@@ -26,6 +26,9 @@ uint32_t totalSeconds(const RemainingTime& t);
 // nearest, so that ticks a little early or late on their one-second grid still count one by one; none
 // once the deadline is less than half a second ahead.
 uint32_t secondsUntil(int64_t deadlineMs, int64_t nowMs);
+// The same rounded up: at a moment between two ticks on the deadline's one-second grid, what the earlier
+// tick showed; none once the deadline has passed.
+uint32_t secondsUntilRoundedUp(int64_t deadlineMs, int64_t nowMs);
 
 // "H h : M m : S s"
 QString remainingText(const RemainingTime& t);

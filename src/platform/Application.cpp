@@ -27,14 +27,21 @@ Application::Application(IDialogs& dialogs, QObject* parent)
 void Application::setTitle(const QString& title)
 {
     m_title = title;
-    if (m_mainForm)
-        m_mainForm->setWindowTitle(title);
+    showTitle();
+}
+
+// Without its taskbar entry the window's title shows nowhere, and each write of it wakes the program for the
+// window system's answers: the title waits until the entry is back.
+void Application::showTitle()
+{
+    if (m_mainForm && m_taskbarShown)
+        m_mainForm->setWindowTitle(m_title);
 }
 
 void Application::setMainForm(QWidget* form)
 {
     m_mainForm = form;
-    setTitle(m_title);
+    showTitle();
 }
 
 void Application::bindClick(GlyphButton* button, std::function<void()> handler)
@@ -75,6 +82,7 @@ void Application::restore()
     if (!m_mainForm)
         return;
     Changing changing(*this);
+    showTitle();
     m_mainForm->showNormal();
     for (const QPointer<QWidget>& w : std::as_const(m_hiddenWindows))
         if (w)
@@ -98,6 +106,7 @@ void Application::bringToFront()
 void Application::showTaskbarEntry()
 {
     m_taskbarShown = true;
+    showTitle();
     if (!m_mainForm || m_mainForm->isVisible())
         return;
     // A minimised program gets its entry back as an iconified window.

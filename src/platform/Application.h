@@ -17,7 +17,8 @@ class QWidget;
 // program, the quit request and the error box for exceptions that leave a handler.
 //
 // The main window itself carries the taskbar entry: hiding the entry withdraws the window while the
-// program is minimised, showing it brings the iconified window back.
+// program is minimised, showing it brings the iconified window back. The window's title follows title()
+// while the entry is shown.
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -84,6 +85,8 @@ public:
 
 private:
     class Changing;
+
+    void showTitle();
 
     IDialogs& m_dialogs;
     QPointer<QWidget> m_mainForm;

@@ -211,7 +211,7 @@ void TestMainWindow::titleBarWindowsAreFreshEachTime()
 {
     MainWindowFixture f(Start);
     f.window->show();
-    f.window->countdown().tickTimer()->start();
+    f.tickOnTimer();
     for (auto* image : {f.control<TitleImage>("aboutImage"), f.control<TitleImage>("settingsImage")}) {
         int shown = 0;
         for (int i = 0; i < 2; ++i) {

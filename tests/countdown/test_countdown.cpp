@@ -8,6 +8,7 @@
 #include "ui/StatusBar.h"
 #include "ui/TrayIcon.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
@@ -83,6 +84,8 @@ private slots:
     void typedTextChangesNothing();
     void spinDuringRunToZeroEndsAtNextTick();
     void exceptionInATickEndsOnlyThatTick();
+    void restoredWindowShowsTheMomentAtOnce_data();
+    void restoredWindowShowsTheMomentAtOnce();
 };
 
 void TestCountdown::startUpState()
@@ -430,6 +433,95 @@ void TestCountdown::exceptionInATickEndsOnlyThatTick()
     QCOMPARE(f.dialogs.shown[0].caption, QString("Timer"));
     f.tick(); // the clock went on meanwhile
     expectShown(f, "0 h : 0 m : 4 s");
+}
+
+using WindowAction = std::function<void(MainWindowFixture&)>;
+
+void TestCountdown::restoredWindowShowsTheMomentAtOnce_data()
+{
+    QTest::addColumn<bool>("notificationArea");
+    QTest::addColumn<WindowAction>("hide");
+    QTest::addColumn<WindowAction>("restore");
+    QTest::addColumn<bool>("taskbarEntry");
+    QTest::addColumn<bool>("counting");
+    QTest::addColumn<double>("asleep"); // seconds without a tick before the restore
+    QTest::addColumn<QString>("restored"); // the count the restored window shows
+    QTest::addColumn<QString>("nextTick");
+    const WindowAction hideOrRestore = [](MainWindowFixture& f) { f.window->frame().hideAction()->trigger(); };
+    const WindowAction minimize = [](MainWindowFixture& f) { f.window->setWindowState(Qt::WindowMinimized); };
+    const WindowAction restore = [](MainWindowFixture& f) { f.window->setWindowState(Qt::WindowNoState); };
+    const struct {
+        const char* name;
+        bool counting;
+        double asleep;
+        const char* restored;
+        const char* nextTick;
+    } states[] = {
+        {"idle", false, 30.3, "", ""},
+        // The first tick shows 1 min, two more come while away; the next one is due 1 s after the last.
+        {"counting", true, 0.3, "0 h : 0 m : 58 s", "0 h : 0 m : 57 s"},
+        // 60 s from the first tick, 32.3 s later: the tick 0.7 s ago would have shown 28.
+        {"counting, asleep 30 s", true, 30.3, "0 h : 0 m : 28 s", "0 h : 0 m : 27 s"},
+    };
+    for (const auto& s : states) {
+        QTest::addRow("hidden in the tray, %s", s.name)
+            << true << hideOrRestore << hideOrRestore << false << s.counting << s.asleep << s.restored << s.nextTick;
+        QTest::addRow("hidden to the taskbar, %s", s.name)
+            << false << hideOrRestore << hideOrRestore << true << s.counting << s.asleep << s.restored << s.nextTick;
+        QTest::addRow("minimised by the window manager, %s", s.name)
+            << false << minimize << restore << true << s.counting << s.asleep << s.restored << s.nextTick;
+    }
+}
+
+// Away from the screen, an idle program does not tick, a running countdown ticks for the tray tooltip and for
+// the title of a taskbar entry; the clock and the count, also one that missed ticks (the computer asleep), are
+// right as soon as the window is back, before any tick.
+void TestCountdown::restoredWindowShowsTheMomentAtOnce()
+{
+    QFETCH(bool, notificationArea);
+    QFETCH(WindowAction, hide);
+    QFETCH(WindowAction, restore);
+    QFETCH(bool, taskbarEntry);
+    QFETCH(bool, counting);
+    QFETCH(double, asleep);
+    QFETCH(QString, restored);
+    MainWindowFixture f(Start);
+    f.desktop.notificationArea = notificationArea;
+    f.window->show();
+    if (counting) {
+        stepSpin(f.control<UpDown>("minutesSpin"), 1);
+        f.control<GlyphButton>("startStopButton")->performClick();
+        f.tick();
+        expectShown(f, "0 h : 1 m : 0 s");
+    }
+    QTimer* timer = f.window->countdown().tickTimer();
+    hide(f);
+    QVERIFY(!f.window->isVisible() || f.window->isMinimized());
+    QCOMPARE(timer->isActive(), counting);
+    if (counting) {
+        f.tick();
+        f.tick();
+        QCOMPARE(f.window->frame().trayIcon()->hint(), QString("0 h : 0 m : 58 s"));
+        QCOMPARE(f.window->windowTitle(), QString(taskbarEntry ? "0 h : 0 m : 58 s" : "0 h : 1 m : 0 s"));
+    }
+    f.clock.advanceSeconds(asleep);
+    restore(f);
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->isMinimized());
+    QVERIFY(timer->isActive());
+    QCOMPARE(panel(f, 0), timeToStr(f.clock.now()));
+    QCOMPARE(panel(f, 1), dateToStr(f.clock.now()));
+    QCOMPARE(f.window->windowTitle(), f.app.title());
+    if (!counting) {
+        QCOMPARE(panel(f, 2), QString());
+        QCOMPARE(f.app.title(), QString("Timer"));
+        return;
+    }
+    expectShown(f, restored);
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), restored.section(' ', 6, 6));
+    f.tick(0.7);
+    QTEST(f.app.title(), "nextTick");
+    QCOMPARE(panel(f, 2), "Do konca pozostalo: " + f.app.title());
 }
 
 QTEST_MAIN(TestCountdown)

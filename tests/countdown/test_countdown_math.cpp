@@ -68,16 +68,18 @@ void TestCountdownMath::secondsUntil_data()
 {
     QTest::addColumn<qint64>("leftMs");
     QTest::addColumn<qint64>("seconds");
-    QTest::newRow("on the grid") << qint64(30'000) << qint64(30);
-    QTest::newRow("a tick 5 ms late") << qint64(29'995) << qint64(30);
-    QTest::newRow("a tick 5 ms early") << qint64(30'005) << qint64(30);
-    QTest::newRow("a tick 0.4 s late") << qint64(29'600) << qint64(30);
-    QTest::newRow("a tick 0.6 s late jumps") << qint64(29'400) << qint64(29);
-    QTest::newRow("after 10 s asleep") << qint64(20'000) << qint64(20);
-    QTest::newRow("under half a second") << qint64(499) << qint64(0);
-    QTest::newRow("at the deadline") << qint64(0) << qint64(0);
-    QTest::newRow("passed during a sleep") << qint64(-3'600'000) << qint64(0);
-    QTest::newRow("top of 32 bits") << qint64(4294967295) * 1000 << qint64(4294967295);
+    QTest::addColumn<qint64>("roundedUp");
+    QTest::newRow("on the grid") << qint64(30'000) << qint64(30) << qint64(30);
+    QTest::newRow("a tick 5 ms late") << qint64(29'995) << qint64(30) << qint64(30);
+    QTest::newRow("a tick 5 ms early") << qint64(30'005) << qint64(30) << qint64(31);
+    QTest::newRow("a tick 0.4 s late") << qint64(29'600) << qint64(30) << qint64(30);
+    QTest::newRow("a tick 0.6 s late jumps") << qint64(29'400) << qint64(29) << qint64(30);
+    QTest::newRow("after 10 s asleep") << qint64(20'000) << qint64(20) << qint64(20);
+    QTest::newRow("under half a second") << qint64(499) << qint64(0) << qint64(1);
+    QTest::newRow("one millisecond") << qint64(1) << qint64(0) << qint64(1);
+    QTest::newRow("at the deadline") << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("passed during a sleep") << qint64(-3'600'000) << qint64(0) << qint64(0);
+    QTest::newRow("top of 32 bits") << qint64(4294967295) * 1000 << qint64(4294967295) << qint64(4294967295);
 }
 
 void TestCountdownMath::secondsUntil()
@@ -85,6 +87,7 @@ void TestCountdownMath::secondsUntil()
     QFETCH(qint64, leftMs);
     const int64_t now = 123'456'789;
     QTEST(qint64(::secondsUntil(now + leftMs, now)), "seconds");
+    QTEST(qint64(::secondsUntilRoundedUp(now + leftMs, now)), "roundedUp");
 }
 
 QTEST_APPLESS_MAIN(TestCountdownMath)

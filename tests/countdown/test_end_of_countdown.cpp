@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -132,6 +133,7 @@ void TestEndOfCountdown::nothingChosen()
     QCOMPARE(f.window->frame().trayIcon()->hint(), QString("Odliczak"));
     QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Rozpocznij odliczanie"));
     QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
+    QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("0")); // the last tick, made while away
     QVERIFY(f.dialogs.shown.isEmpty());
     QVERIFY(f.power.requests.isEmpty());
     QVERIFY(!f.app.terminating());

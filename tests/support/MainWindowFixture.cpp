@@ -22,7 +22,8 @@ MainWindowFixture::MainWindowFixture(DateTimeValue start, const Prepare& beforeS
     window = std::make_unique<MainWindow>(
         app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor});
     timerRanFromCreation = window->countdown().tickTimer()->isActive();
-    window->countdown().tickTimer()->stop(); // the tests tick by hand
+    // The tests tick by hand; the timer runs on, started and stopped as in the program, ticking nothing.
+    QObject::disconnect(window->countdown().tickTimer(), &QTimer::timeout, &window->countdown(), nullptr);
     app.guard([this] { window->runStartUpSequence(); });
     app.setMainForm(window.get());
 }
@@ -41,4 +42,9 @@ void MainWindowFixture::tick(double seconds)
 {
     clock.advanceSeconds(seconds);
     app.guard([this] { window->countdown().onTick(); });
+}
+
+void MainWindowFixture::tickOnTimer()
+{
+    QObject::connect(window->countdown().tickTimer(), &QTimer::timeout, &window->countdown(), [this] { tick(0); });
 }

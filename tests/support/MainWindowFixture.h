@@ -29,6 +29,8 @@ struct MainWindowFixture {
 
     // One tick of the one-second timer, the clock moved on by `seconds` first.
     void tick(double seconds = 1.0);
+    // From now on the timer ticks too, while it runs.
+    void tickOnTimer();
 
     // A control of the window by its name.
     template <typename T> T* control(const char* name) const

@@ -13,18 +13,26 @@ start_x() {
   [[ -n $started ]] || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$display"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  openbox --sm-disable >/dev/null 2>&1 &
-  WM_PID=$!
   # The window manager sets its client list after it has claimed the screen, when it is about to manage
-  # windows; a window mapped before that may never be managed. Under load that can take seconds. Even
-  # then, give it a second more.
-  local ready=""
-  for _ in $(seq 200); do
-    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)' && { ready=1; break; }
-    kill -0 "$WM_PID" 2>/dev/null || break
-    sleep 0.1
+  # windows; a window mapped before that may never be managed. Under load that can take seconds. Now and
+  # then openbox ends at once on a busy machine: it is started again, twice at most.
+  local ready="" log
+  log=$(mktemp)
+  for _ in 1 2 3; do
+    openbox --sm-disable >"$log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 200); do
+      xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)' && { ready=1; break; }
+      kill -0 "$WM_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    [[ -n $ready ]] && break
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
   done
-  [[ -n $ready ]] || { echo "openbox did not take the screen"; exit 1; }
+  [[ -n $ready ]] || { echo "openbox did not take the screen:"; cat "$log"; rm -f "$log"; exit 1; }
+  rm -f "$log"
+  # Even then, give it a second more.
   sleep 1
 }
 

@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QShortcut>
 #include <QWidget>
 
@@ -46,12 +45,9 @@ MainFrame::MainFrame(const Controls& controls, Application& app, QWidget* window
                           static_cast<QWidget*>(controls.titleLabel)})
         relay->watch(part);
     connect(relay, &MouseRelay::mouseDown, this,
-            [this](Qt::MouseButtons held, int x, int y) { m_app.guard([&] { onTitleBarPressed(held, x, y); }); });
+            [this](Qt::MouseButtons held, QPoint pos) { m_app.guard([&] { onTitleBarPressed(held, pos); }); });
     connect(relay, &MouseRelay::mouseMove, this,
-            [this](Qt::MouseButtons held, int x, int y) { m_app.guard([&] { onTitleBarDragged(held, x, y); }); });
-    connect(controls.statusBar, &StatusBar::drawPanel, this, [this](QPainter& canvas, int panel, const QRect& rect) {
-        m_app.guard([&] { paintStatusPanel(canvas, panel, rect); });
-    });
+            [this](Qt::MouseButtons held, QPoint pos) { m_app.guard([&] { onTitleBarDragged(held, pos); }); });
 }
 
 // Keys of the whole window for the icons whose action has no key (closing has the window system's
@@ -72,33 +68,20 @@ void MainFrame::addIconKeys()
     }
 }
 
-void MainFrame::setDragOrigin(QPoint origin)
-{
-    m_dragOriginX = origin.x();
-    m_dragOriginY = origin.y();
-}
-
 void MainFrame::onTrayIconClicked() { m_hideAction->trigger(); }
 
 void MainFrame::onHideImageClicked() { m_hideAction->trigger(); }
 
-void MainFrame::onTitleBarPressed(Qt::MouseButtons buttons, int x, int y)
+void MainFrame::onTitleBarPressed(Qt::MouseButtons buttons, QPoint pos)
 {
-    TitleDrag drag(dragOrigin());
-    drag.press(buttons, {x, y});
-    setDragOrigin(drag.origin());
+    m_drag.press(buttons, pos);
     // Where only the window system may place windows, it takes the drag over from the press.
     if (buttons & Qt::LeftButton && windowSystemMovesWindows())
         startWindowSystemMove(m_window);
 }
 
-void MainFrame::onTitleBarDragged(Qt::MouseButtons buttons, int x, int y)
+void MainFrame::onTitleBarDragged(Qt::MouseButtons buttons, QPoint pos)
 {
-    if (const auto to = TitleDrag(dragOrigin()).move(buttons, {x, y}, m_window->pos()))
+    if (const auto to = m_drag.move(buttons, pos, m_window->pos()))
         m_window->move(*to);
-}
-
-void MainFrame::paintStatusPanel(QPainter& canvas, int panel, const QRect& rect)
-{
-    drawStatusPanel(canvas, m_controls.statusBar->panelText(panel), rect);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WindowFrame.h"
+
 #include <QObject>
 #include <QPoint>
 
@@ -7,13 +9,12 @@ class Application;
 class QAction;
 class QLabel;
 class QMenu;
-class QPainter;
 class StatusBar;
 class TitleImage;
 class TrayIcon;
 
-// The main window's frame: the own title bar (dragging, the four icons and their keys), the status bar's
-// panels and the tray icon with its menu. What the icons and menu items do to the window is the main
+// The main window's frame: the own title bar (dragging, the four icons and their keys), the status bar and
+// the tray icon with its menu. What the icons and menu items do to the window is the main
 // window's business.
 class MainFrame : public QObject {
     Q_OBJECT
@@ -38,11 +39,11 @@ public:
     QAction* hideAction() const { return m_hideAction; }
     QAction* quitAction() const { return m_quitAction; }
 
-    QPoint dragOrigin() const { return {m_dragOriginX, m_dragOriginY}; }
-    void setDragOrigin(QPoint origin);
+    QPoint dragOrigin() const { return m_drag.origin(); }
+    void setDragOrigin(QPoint origin) { m_drag.setOrigin(origin); }
 
-    void onTitleBarPressed(Qt::MouseButtons buttons, int x, int y);
-    void onTitleBarDragged(Qt::MouseButtons buttons, int x, int y);
+    void onTitleBarPressed(Qt::MouseButtons buttons, QPoint pos);
+    void onTitleBarDragged(Qt::MouseButtons buttons, QPoint pos);
 
 signals:
     // "Ukryj" was triggered (from the menu, the tray icon or the hide icon); its tick is already toggled.
@@ -56,7 +57,6 @@ private:
     void addIconKeys();
     void onTrayIconClicked();
     void onHideImageClicked();
-    void paintStatusPanel(QPainter& canvas, int panel, const QRect& rect);
 
     Controls m_controls;
     Application& m_app;
@@ -65,6 +65,5 @@ private:
     QMenu* m_trayMenu;
     QAction* m_hideAction;
     QAction* m_quitAction;
-    int m_dragOriginX = 0;
-    int m_dragOriginY = 0;
+    TitleDrag m_drag;
 };

@@ -26,16 +26,12 @@ bool MouseRelay::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        const QPoint pos = positionIn(watched, event);
-        emit mouseDown(static_cast<QMouseEvent*>(event)->buttons(), pos.x(), pos.y());
+    case QEvent::MouseButtonDblClick:
+        emit mouseDown(static_cast<QMouseEvent*>(event)->buttons(), positionIn(watched, event));
         return true;
-    }
-    case QEvent::MouseMove: {
-        const QPoint pos = positionIn(watched, event);
-        emit mouseMove(static_cast<QMouseEvent*>(event)->buttons(), pos.x(), pos.y());
+    case QEvent::MouseMove:
+        emit mouseMove(static_cast<QMouseEvent*>(event)->buttons(), positionIn(watched, event));
         return true;
-    }
     case QEvent::MouseButtonRelease:
         return true;
     default:

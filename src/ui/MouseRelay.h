@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 class QWidget;
 
@@ -16,8 +17,8 @@ public:
     void watch(QWidget* widget);
 
 signals:
-    void mouseDown(Qt::MouseButtons held, int x, int y);
-    void mouseMove(Qt::MouseButtons held, int x, int y);
+    void mouseDown(Qt::MouseButtons held, QPoint pos);
+    void mouseMove(Qt::MouseButtons held, QPoint pos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

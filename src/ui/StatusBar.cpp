@@ -4,13 +4,29 @@
 #include "ui/WindowFrame.h"
 
 #include <QAccessible>
-#include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace {
 constexpr int PanelWidth = 100;
 const QColor PanelColour(146, 0, 0);
+
+// The text on an opaque background of the fill colour, in the painter's font.
+void drawPanel(QPainter& canvas, const QString& text, const QRect& rect)
+{
+    canvas.fillRect(rect, PanelColour);
+    if (text.isEmpty())
+        return;
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const QPoint at = statusTextPosition(rect, metrics.horizontalAdvance(text));
+    canvas.save();
+    canvas.setClipRect(rect, Qt::IntersectClip);
+    canvas.setPen(Qt::white);
+    canvas.setBackgroundMode(Qt::OpaqueMode);
+    canvas.setBackground(PanelColour);
+    canvas.drawText(at.x(), at.y() + metrics.ascent(), text);
+    canvas.restore();
+}
 } // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) { QAccessible::installFactory(&AccessibleStatusBar::create); }
@@ -48,32 +64,9 @@ void StatusBar::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
-    const bool ownerDraws = isSignalConnected(QMetaMethod::fromSignal(&StatusBar::drawPanel));
     for (int i = 0; i < PanelCount; ++i) {
         const QRect rect = panelRect(i);
-        if (rect.isEmpty() || !event->region().intersects(rect))
-            continue;
-        painter.save();
-        if (ownerDraws)
-            emit drawPanel(painter, i, rect);
-        else
-            drawStatusPanel(painter, m_texts[static_cast<std::size_t>(i)], rect);
-        painter.restore();
+        if (!rect.isEmpty() && event->region().intersects(rect))
+            drawPanel(painter, m_texts[static_cast<std::size_t>(i)], rect);
     }
-}
-
-void drawStatusPanel(QPainter& canvas, const QString& text, const QRect& rect)
-{
-    canvas.fillRect(rect, PanelColour);
-    if (text.isEmpty())
-        return;
-    const QFontMetrics metrics = canvas.fontMetrics();
-    const QPoint at = statusTextPosition(rect, metrics.horizontalAdvance(text));
-    canvas.save();
-    canvas.setClipRect(rect, Qt::IntersectClip);
-    canvas.setPen(Qt::white);
-    canvas.setBackgroundMode(Qt::OpaqueMode);
-    canvas.setBackground(PanelColour);
-    canvas.drawText(at.x(), at.y() + metrics.ascent(), text);
-    canvas.restore();
 }

@@ -7,7 +7,7 @@ namespace {
 enum Flag { Enabled = 1, Disabled = 0 };
 }
 
-class MainLayoutTest : public QObject {
+class TestMainLayout : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -29,16 +29,16 @@ private:
     Ui::MainWindow m_ui;
 };
 
-void MainLayoutTest::init()
+void TestMainLayout::init()
 {
     m_window = std::make_unique<QWidget>();
     m_ui.setupUi(m_window.get());
     applyMainWindowLook(m_window.get(), m_ui);
 }
 
-void MainLayoutTest::cleanup() { m_window.reset(); }
+void TestMainLayout::cleanup() { m_window.reset(); }
 
-void MainLayoutTest::window()
+void TestMainLayout::window()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(m_window->size(), QSize(496, 363));
@@ -55,7 +55,7 @@ void MainLayoutTest::window()
     QCOMPARE(m_ui.bodyTabs->tabText(1), QStringLiteral("Powiadomienie : "));
 }
 
-void MainLayoutTest::controls_data()
+void TestMainLayout::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
@@ -112,7 +112,7 @@ void MainLayoutTest::controls_data()
     row("statusBar", "StatusBar", {0, 344, 496, 19}, none, Enabled);
 }
 
-void MainLayoutTest::controls()
+void TestMainLayout::controls()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
@@ -137,7 +137,7 @@ void MainLayoutTest::controls()
 }
 
 // With the substituted fonts every caption fits its control.
-void MainLayoutTest::captionsFit()
+void TestMainLayout::captionsFit()
 {
     for (QWidget* control : m_window->findChildren<QWidget*>()) {
         control->ensurePolished();
@@ -154,7 +154,7 @@ void MainLayoutTest::captionsFit()
     }
 }
 
-void MainLayoutTest::fonts_data()
+void TestMainLayout::fonts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("family");
@@ -183,7 +183,7 @@ void MainLayoutTest::fonts_data()
                                   << "Liberation Sans" << 11 << false << QPalette().color(QPalette::ButtonText);
 }
 
-void MainLayoutTest::fonts()
+void TestMainLayout::fonts()
 {
     QFETCH(QString, name);
     QFETCH(QString, family);
@@ -201,7 +201,7 @@ void MainLayoutTest::fonts()
     QCOMPARE(QFontInfo(control->font()).family(), family);
 }
 
-void MainLayoutTest::titleBar()
+void TestMainLayout::titleBar()
 {
     // Stacking from bottom to top.
     QStringList order;
@@ -242,7 +242,7 @@ void MainLayoutTest::titleBar()
     QCOMPARE(m_ui.titleStripImage->cursor().shape(), Qt::ArrowCursor);
 }
 
-void MainLayoutTest::initialStates()
+void TestMainLayout::initialStates()
 {
     QVERIFY(m_ui.shutdownRadio->isChecked());
     QVERIFY(m_ui.shutdownRadio->autoExclusive());
@@ -265,7 +265,7 @@ void MainLayoutTest::initialStates()
     QVERIFY(!m_ui.alertSoundCombo->isEditable());
 }
 
-void MainLayoutTest::glyphs()
+void TestMainLayout::glyphs()
 {
     for (GlyphButton* stored : {m_ui.resetButton, m_ui.previewAlertButton, m_ui.chooseSoundFileButton,
                                 m_ui.clearSoundFileButton, m_ui.previewPictureButton, m_ui.startStopButton}) {
@@ -279,7 +279,7 @@ void MainLayoutTest::glyphs()
     QCOMPARE(m_ui.previewAlertButton->glyph().toImage(), m_ui.previewPictureButton->glyph().toImage());
 }
 
-void MainLayoutTest::resetButtonSitsAtThePageBottom()
+void TestMainLayout::resetButtonSitsAtThePageBottom()
 {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -293,7 +293,7 @@ void MainLayoutTest::resetButtonSitsAtThePageBottom()
     QCOMPARE(m_ui.durationFrame->mapTo(page, QPoint(0, 0)), QPoint(24, 18));
 }
 
-void MainLayoutTest::tabOrder()
+void TestMainLayout::tabOrder()
 {
     // Within each page the focus moves in the designed order.
     const QList<QWidget*> first {m_ui.hoursEdit, m_ui.minutesEdit, m_ui.secondsEdit, m_ui.resetButton};
@@ -309,5 +309,5 @@ void MainLayoutTest::tabOrder()
     }
 }
 
-QTEST_MAIN(MainLayoutTest)
+QTEST_MAIN(TestMainLayout)
 #include "test_main_layout.moc"

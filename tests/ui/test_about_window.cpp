@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-class AboutWindowTest : public QObject {
+class TestAboutWindow : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -30,7 +30,7 @@ private:
     std::unique_ptr<AboutWindow> m_about;
 };
 
-void AboutWindowTest::init()
+void TestAboutWindow::init()
 {
     m_desktop.opened.clear();
     m_main = std::make_unique<QWidget>();
@@ -38,13 +38,13 @@ void AboutWindowTest::init()
     m_about = std::make_unique<AboutWindow>(m_main.get(), m_desktop);
 }
 
-void AboutWindowTest::cleanup()
+void TestAboutWindow::cleanup()
 {
     m_about.reset();
     m_main.reset();
 }
 
-void AboutWindowTest::position_data()
+void TestAboutWindow::position_data()
 {
     QTest::addColumn<QRect>("main");
     QTest::addColumn<QRect>("desktop");
@@ -59,7 +59,7 @@ void AboutWindowTest::position_data()
         << QRect(1800, -20, 496, 363) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 49);
 }
 
-void AboutWindowTest::position()
+void TestAboutWindow::position()
 {
     QFETCH(QRect, main);
     QFETCH(QRect, desktop);
@@ -67,7 +67,7 @@ void AboutWindowTest::position()
     QCOMPARE(aboutWindowPosition(main, QSize(314, 224), desktop), expected);
 }
 
-void AboutWindowTest::addressWithoutScheme_data()
+void TestAboutWindow::addressWithoutScheme_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("shown");
@@ -78,14 +78,14 @@ void AboutWindowTest::addressWithoutScheme_data()
     QTest::newRow("page") << QStringLiteral("https://example.org/a.html") << QStringLiteral("example.org/a.html");
 }
 
-void AboutWindowTest::addressWithoutScheme()
+void TestAboutWindow::addressWithoutScheme()
 {
     QFETCH(QString, address);
     QFETCH(QString, shown);
     QCOMPARE(::addressWithoutScheme(address), shown);
 }
 
-void AboutWindowTest::look()
+void TestAboutWindow::look()
 {
     QCOMPARE(m_about->size(), QSize(314, 224));
     QCOMPARE(m_about->windowTitle(), QStringLiteral("o programie"));
@@ -114,7 +114,7 @@ void AboutWindowTest::look()
     QVERIFY(shot.pixelColor(1, 100).lightness() < shot.pixelColor(312, 100).lightness());
 }
 
-void AboutWindowTest::labelsCentredOnTheMiddle()
+void TestAboutWindow::labelsCentredOnTheMiddle()
 {
     for (QLabel* label : m_about->findChildren<QLabel*>()) {
         const double middle = label->x() + label->width() / 2.0;
@@ -124,7 +124,7 @@ void AboutWindowTest::labelsCentredOnTheMiddle()
     }
 }
 
-void AboutWindowTest::linksOpenAndKeepTheWindow()
+void TestAboutWindow::linksOpenAndKeepTheWindow()
 {
     m_about->show();
     QTest::mouseClick(m_about->mailLinkLabel, Qt::LeftButton);
@@ -144,7 +144,7 @@ void AboutWindowTest::linksOpenAndKeepTheWindow()
     QCOMPARE(m_desktop.opened.size(), 4);
 }
 
-void AboutWindowTest::hoverUnderlinesTheSenderOnly()
+void TestAboutWindow::hoverUnderlinesTheSenderOnly()
 {
     QLabel* mail = m_about->mailLinkLabel;
     QLabel* web = m_about->webLinkLabel;
@@ -185,7 +185,7 @@ void AboutWindowTest::hoverUnderlinesTheSenderOnly()
     QVERIFY(!fresh.webLinkLabel->font().underline());
 }
 
-void AboutWindowTest::clickElsewhereCloses_data()
+void TestAboutWindow::clickElsewhereCloses_data()
 {
     QTest::addColumn<QString>("target");
     for (const char* name : {"headingLabel", "authorCaptionLabel", "authorNameLabel", "legalNoticeLabel",
@@ -193,7 +193,7 @@ void AboutWindowTest::clickElsewhereCloses_data()
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void AboutWindowTest::clickElsewhereCloses()
+void TestAboutWindow::clickElsewhereCloses()
 {
     QFETCH(QString, target);
     m_about->show();
@@ -209,7 +209,7 @@ void AboutWindowTest::clickElsewhereCloses()
     QVERIFY(m_desktop.opened.isEmpty());
 }
 
-void AboutWindowTest::clickEndsTheModalRun()
+void TestAboutWindow::clickEndsTheModalRun()
 {
     bool clicked = false;
     QTimer::singleShot(0, m_about.get(), [&] {
@@ -224,7 +224,7 @@ void AboutWindowTest::clickEndsTheModalRun()
     QVERIFY(!m_about->isVisible());
 }
 
-void AboutWindowTest::shownCentredOverItsOwner()
+void TestAboutWindow::shownCentredOverItsOwner()
 {
     m_about->show();
     const QRect desktop = m_main->screen()->virtualGeometry();
@@ -232,5 +232,5 @@ void AboutWindowTest::shownCentredOverItsOwner()
     QCOMPARE(m_about->pos(), QPoint(291, 219));
 }
 
-QTEST_MAIN(AboutWindowTest)
+QTEST_MAIN(TestAboutWindow)
 #include "test_about_window.moc"

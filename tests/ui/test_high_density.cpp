@@ -8,7 +8,7 @@
 #include <QTest>
 
 // On a double-density screen the layout's pictures come from their @2x files at the same logical size.
-class HighDensityTest : public QObject {
+class TestHighDensity : public QObject {
     Q_OBJECT
 private slots:
     void screenIsDense();
@@ -17,9 +17,9 @@ private slots:
     void missingDenseFileFallsBack();
 };
 
-void HighDensityTest::screenIsDense() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+void TestHighDensity::screenIsDense() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
 
-void HighDensityTest::picturesUseTheDenseFiles()
+void TestHighDensity::picturesUseTheDenseFiles()
 {
     TitleImage image;
     image.setPixmapFile(QStringLiteral(":/images/icon-close.argb"));
@@ -28,7 +28,7 @@ void HighDensityTest::picturesUseTheDenseFiles()
     QCOMPARE(image.pixmap().deviceIndependentSize().toSize(), QSize(16, 16));
 }
 
-void HighDensityTest::glyphKeepsItsLogicalSize()
+void TestHighDensity::glyphKeepsItsLogicalSize()
 {
     GlyphButton button;
     button.setGlyphFile(QStringLiteral(":/images/glyph-start.argb"));
@@ -42,7 +42,7 @@ void HighDensityTest::glyphKeepsItsLogicalSize()
     QCOMPARE(copy.iconSize(), QSize(16, 16));
 }
 
-void HighDensityTest::missingDenseFileFallsBack()
+void TestHighDensity::missingDenseFileFallsBack()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("alone.argb")); // no "alone@2x.argb" beside it
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
-    HighDensityTest test;
+    TestHighDensity test;
     return QTest::qExec(&test, argc, argv);
 }
 

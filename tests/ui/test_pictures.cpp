@@ -33,7 +33,7 @@ QImage argb(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QIm
 QImage packedResource(const QString& path) { return unpackPicture(readFile(path)); }
 } // namespace
 
-class PicturesTest : public QObject {
+class TestPictures : public QObject {
     Q_OBJECT
 private slots:
     void imageCount_data();
@@ -52,7 +52,7 @@ private slots:
     void packedPictureRoundTrip();
 };
 
-void PicturesTest::imageCount_data()
+void TestPictures::imageCount_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("count");
@@ -65,14 +65,14 @@ void PicturesTest::imageCount_data()
     QTest::newRow("empty") << QSize(0, 0) << 1;
 }
 
-void PicturesTest::imageCount()
+void TestPictures::imageCount()
 {
     QFETCH(QSize, size);
     QFETCH(int, count);
     QCOMPARE(glyphImageCount(size), count);
 }
 
-void PicturesTest::splitsStripWithKeyColourTransparent()
+void TestPictures::splitsStripWithKeyColourTransparent()
 {
     GlyphButton button;
     button.setGlyph(strip(2, 16, {Qt::red, Qt::blue}));
@@ -90,7 +90,7 @@ void PicturesTest::splitsStripWithKeyColourTransparent()
     QVERIFY(button.glyphImage(-1).isNull());
 }
 
-void PicturesTest::disabledButtonShowsSecondImage()
+void TestPictures::disabledButtonShowsSecondImage()
 {
     GlyphButton button;
     button.setGlyph(strip(2, 16, {Qt::red, Qt::blue}));
@@ -99,7 +99,7 @@ void PicturesTest::disabledButtonShowsSecondImage()
     QCOMPARE(argb(button.icon().pixmap(QSize(16, 16), QIcon::Disabled)).pixelColor(3, 3), QColor(Qt::blue));
 }
 
-void PicturesTest::copiedGlyphSplitsTheSameWay()
+void TestPictures::copiedGlyphSplitsTheSameWay()
 {
     GlyphButton source;
     source.setGlyph(strip(2, 16, {Qt::red, Qt::blue}));
@@ -110,7 +110,7 @@ void PicturesTest::copiedGlyphSplitsTheSameWay()
     QCOMPARE(argb(copy.glyphImage(1)), argb(source.glyphImage(1)));
 }
 
-void PicturesTest::singleImageStrip()
+void TestPictures::singleImageStrip()
 {
     GlyphButton button;
     QCOMPARE(button.glyphCount(), 0);
@@ -120,7 +120,7 @@ void PicturesTest::singleImageStrip()
     QVERIFY(!button.icon().isNull());
 }
 
-void PicturesTest::performClickRunsEvenWhileDisabled()
+void TestPictures::performClickRunsEvenWhileDisabled()
 {
     GlyphButton button;
     button.resize(75, 25);
@@ -139,7 +139,7 @@ void PicturesTest::performClickRunsEvenWhileDisabled()
     QCOMPARE(clicked, 3);
 }
 
-void PicturesTest::titleImageDrawsWithoutKeyColour()
+void TestPictures::titleImageDrawsWithoutKeyColour()
 {
     TitleImage image;
     image.resize(16, 16);
@@ -167,7 +167,7 @@ void PicturesTest::titleImageDrawsWithoutKeyColour()
     QCOMPARE(wide.pixelColor(39, 15), QColor(Qt::red));
 }
 
-void PicturesTest::titleImageClick()
+void TestPictures::titleImageClick()
 {
     TitleImage image;
     image.resize(16, 16);
@@ -182,7 +182,7 @@ void PicturesTest::titleImageClick()
     QCOMPARE(clicked.size(), 1);
 }
 
-void PicturesTest::shapeOutline()
+void TestPictures::shapeOutline()
 {
     Shape shape;
     shape.resize(440, 86);
@@ -204,7 +204,7 @@ void PicturesTest::shapeOutline()
     QVERIFY(shape.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-void PicturesTest::artwork_data()
+void TestPictures::artwork_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
@@ -217,7 +217,7 @@ void PicturesTest::artwork_data()
 }
 
 // Every picture has its double-density twin, and the corner rule holds for the transparent ones.
-void PicturesTest::artwork()
+void TestPictures::artwork()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
@@ -236,7 +236,7 @@ void PicturesTest::artwork()
     }
 }
 
-void PicturesTest::titleStripShading()
+void TestPictures::titleStripShading()
 {
     for (const QString& file :
          {QStringLiteral(":/images/title-strip.argb"), QStringLiteral(":/images/title-strip@2x.argb")}) {
@@ -257,7 +257,7 @@ void PicturesTest::titleStripShading()
 }
 
 // What the build packs the program shows unchanged; anything else reads as no picture.
-void PicturesTest::packedPictureRoundTrip()
+void TestPictures::packedPictureRoundTrip()
 {
     QImage picture(3, 2, QImage::Format_ARGB32);
     picture.fill(QColor(10, 200, 30));
@@ -273,5 +273,5 @@ void PicturesTest::packedPictureRoundTrip()
         QVERIFY(unpackPicture(wrong).isNull());
 }
 
-QTEST_MAIN(PicturesTest)
+QTEST_MAIN(TestPictures)
 #include "test_pictures.moc"

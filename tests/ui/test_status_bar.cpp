@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -12,9 +13,17 @@
 namespace {
 const QColor Fill(146, 0, 0);
 
-struct Drawn {
-    int index;
-    QRect rect;
+// The bar with the rectangles it was asked to repaint.
+class RecordingStatusBar : public StatusBar {
+public:
+    QList<QRect> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted.append(event->rect());
+        StatusBar::paintEvent(event);
+    }
 };
 
 // Columns in [from, to) holding a pixel other than the panel fill: the text's ink.
@@ -58,7 +67,7 @@ private:
 };
 } // namespace
 
-class StatusBarTest : public QObject {
+class TestStatusBar : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -66,7 +75,6 @@ private slots:
     void panelTexts();
     void drawsPanel_data();
     void drawsPanel();
-    void ownerDrawsEveryPanel();
     void newTextRepaintsOnlyItsPanel();
     void panelsAreNamedChildren();
     void newTextIsAnnouncedOnlyWhileAReaderListens();
@@ -77,7 +85,7 @@ private:
     std::unique_ptr<StatusBar> m_bar;
 };
 
-void StatusBarTest::init()
+void TestStatusBar::init()
 {
     m_bar = std::make_unique<StatusBar>();
     m_bar->resize(496, 19);
@@ -86,7 +94,7 @@ void StatusBarTest::init()
     m_bar->setFont(font);
 }
 
-QImage StatusBarTest::render()
+QImage TestStatusBar::render()
 {
     QImage image(m_bar->size(), QImage::Format_RGB32);
     image.fill(Qt::green);
@@ -94,7 +102,7 @@ QImage StatusBarTest::render()
     return image;
 }
 
-void StatusBarTest::panelRects()
+void TestStatusBar::panelRects()
 {
     QCOMPARE(m_bar->panelRect(0), QRect(0, 0, 100, 19));
     QCOMPARE(m_bar->panelRect(1), QRect(100, 0, 100, 19));
@@ -103,7 +111,7 @@ void StatusBarTest::panelRects()
     QCOMPARE(m_bar->panelRect(2), QRect(200, 0, 400, 19));
 }
 
-void StatusBarTest::panelTexts()
+void TestStatusBar::panelTexts()
 {
     m_bar->setPanelText(2, QStringLiteral("Do konca pozostalo: 0 h 5 m 0 s"));
     m_bar->setPanelText(3, QStringLiteral("ignored"));
@@ -113,7 +121,7 @@ void StatusBarTest::panelTexts()
     QCOMPARE(m_bar->panelText(3), QString());
 }
 
-void StatusBarTest::drawsPanel_data()
+void TestStatusBar::drawsPanel_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << QString();
@@ -123,7 +131,7 @@ void StatusBarTest::drawsPanel_data()
 }
 
 // Panel 0 with the text; panel 1 stays empty and shows whether anything spilled over.
-void StatusBarTest::drawsPanel()
+void TestStatusBar::drawsPanel()
 {
     QFETCH(QString, text);
     m_bar->setPanelText(0, text);
@@ -173,42 +181,26 @@ void StatusBarTest::drawsPanel()
     }
 }
 
-void StatusBarTest::ownerDrawsEveryPanel()
+void TestStatusBar::newTextRepaintsOnlyItsPanel()
 {
-    QList<Drawn> drawn;
-    connect(m_bar.get(), &StatusBar::drawPanel, m_bar.get(), [&](QPainter& canvas, int index, const QRect& rect) {
-        drawn.append({index, rect});
-        canvas.fillRect(rect, Qt::blue);
-    });
-    const QImage image = render();
-    QCOMPARE(drawn.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        QCOMPARE(drawn[i].index, i);
-        QCOMPARE(drawn[i].rect, m_bar->panelRect(i));
-    }
-    QCOMPARE(image.pixelColor(50, 10), QColor(Qt::blue));
-    QCOMPARE(image.pixelColor(495, 18), QColor(Qt::blue));
+    RecordingStatusBar bar;
+    bar.resize(496, 19);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QTRY_VERIFY(!bar.painted.isEmpty());
+    QTest::qWait(50);
+    bar.painted.clear();
+    bar.setPanelText(1, QStringLiteral("2025-12-16"));
+    QTRY_VERIFY(!bar.painted.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(bar.painted, QList<QRect> {bar.panelRect(1)});
+    bar.painted.clear();
+    bar.setPanelText(1, QStringLiteral("2025-12-16")); // the same text again: nothing to repaint
+    QTest::qWait(50);
+    QVERIFY(bar.painted.isEmpty());
 }
 
-void StatusBarTest::newTextRepaintsOnlyItsPanel()
-{
-    QList<int> drawn;
-    connect(m_bar.get(), &StatusBar::drawPanel, m_bar.get(), [&](QPainter& canvas, int index, const QRect& rect) {
-        drawn.append(index);
-        drawStatusPanel(canvas, m_bar->panelText(index), rect);
-    });
-    m_bar->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_bar.get()));
-    QTRY_VERIFY(!drawn.isEmpty());
-    QTest::qWait(50);
-    drawn.clear();
-    m_bar->setPanelText(1, QStringLiteral("2025-12-16"));
-    QTRY_VERIFY(!drawn.isEmpty());
-    QTest::qWait(50);
-    QCOMPARE(drawn, QList<int> {1});
-}
-
-void StatusBarTest::panelsAreNamedChildren()
+void TestStatusBar::panelsAreNamedChildren()
 {
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_bar.get());
     QVERIFY(bar);
@@ -238,7 +230,7 @@ void StatusBarTest::panelsAreNamedChildren()
     QVERIFY(!bar->childAt(corner.x() + 1, corner.y()));
 }
 
-void StatusBarTest::newTextIsAnnouncedOnlyWhileAReaderListens()
+void TestStatusBar::newTextIsAnnouncedOnlyWhileAReaderListens()
 {
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_bar.get());
     QVERIFY(!QAccessible::isActive());
@@ -260,7 +252,7 @@ void StatusBarTest::newTextIsAnnouncedOnlyWhileAReaderListens()
 }
 
 // The panels' interfaces end with the bar, and nothing of them is left in the cache.
-void StatusBarTest::panelsGoWithTheBar()
+void TestStatusBar::panelsGoWithTheBar()
 {
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_bar.get());
     QList<QAccessible::Id> ids;
@@ -271,5 +263,5 @@ void StatusBarTest::panelsGoWithTheBar()
         QVERIFY(!QAccessible::accessibleInterface(id));
 }
 
-QTEST_MAIN(StatusBarTest)
+QTEST_MAIN(TestStatusBar)
 #include "test_status_bar.moc"

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TrayIconTest : public QObject {
+class TestTrayIcon : public QObject {
     Q_OBJECT
 private slots:
     void hintIsCut_data();
@@ -11,7 +11,7 @@ private slots:
     void onlyLeftClickRaisesClicked();
 };
 
-void TrayIconTest::hintIsCut_data()
+void TestTrayIcon::hintIsCut_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
@@ -28,7 +28,7 @@ void TrayIconTest::hintIsCut_data()
         << QString(126, QLatin1Char('a')) + emoji << QString(126, QLatin1Char('a'));
 }
 
-void TrayIconTest::hintIsCut()
+void TestTrayIcon::hintIsCut()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
@@ -38,7 +38,7 @@ void TrayIconTest::hintIsCut()
     QCOMPARE(icon.hint(), shown);
 }
 
-void TrayIconTest::onlyLeftClickRaisesClicked()
+void TestTrayIcon::onlyLeftClickRaisesClicked()
 {
     TrayIcon icon;
     QSignalSpy clicked(&icon, &TrayIcon::clicked);
@@ -51,5 +51,5 @@ void TrayIconTest::onlyLeftClickRaisesClicked()
     QCOMPARE(clicked.size(), 1);
 }
 
-QTEST_MAIN(TrayIconTest)
+QTEST_MAIN(TestTrayIcon)
 #include "test_tray_icon.moc"

@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-class WindowFrameTest : public QObject {
+class TestWindowFrame : public QObject {
     Q_OBJECT
 private slots:
     void regionPixels_data();
@@ -22,7 +22,7 @@ private slots:
     void relayReportsOncePerEvent();
 };
 
-void WindowFrameTest::regionPixels_data()
+void TestWindowFrame::regionPixels_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<bool>("inside");
@@ -50,7 +50,7 @@ void WindowFrameTest::regionPixels_data()
     QTest::newRow("middle of the title") << QPoint(248, 0) << true;
 }
 
-void WindowFrameTest::regionPixels()
+void TestWindowFrame::regionPixels()
 {
     QFETCH(QPoint, pixel);
     QFETCH(bool, inside);
@@ -58,7 +58,7 @@ void WindowFrameTest::regionPixels()
 }
 
 // Row spans of an 8 x 8 rounded band 496 x 22, as the designed window shape has them.
-void WindowFrameTest::roundRectRows()
+void TestWindowFrame::roundRectRows()
 {
     const QRegion band = roundRectRegion(0, 0, 496, 22, 8, 8);
     auto span = [&](int y) {
@@ -83,13 +83,13 @@ void WindowFrameTest::roundRectRows()
     QCOMPARE(span(21), qMakePair(-1, -1));
 }
 
-void WindowFrameTest::roundRectFallsBackToRectangle()
+void TestWindowFrame::roundRectFallsBackToRectangle()
 {
     QCOMPARE(roundRectRegion(10, 20, 30, 40, 1, 8), QRegion(QRect(10, 20, 19, 19)));
     QCOMPARE(roundRectRegion(30, 40, 10, 20, 0, 0), QRegion(QRect(10, 20, 19, 19)));
 }
 
-void WindowFrameTest::dragMovesWithLeftButtonOnly()
+void TestWindowFrame::dragMovesWithLeftButtonOnly()
 {
     TitleDrag drag(QPoint(300, 200));
     drag.press(Qt::LeftButton, QPoint(40, 10));
@@ -101,7 +101,7 @@ void WindowFrameTest::dragMovesWithLeftButtonOnly()
     QCOMPARE(drag.move(Qt::NoButton, QPoint(45, 7), QPoint(300, 200)), std::nullopt);
 }
 
-void WindowFrameTest::dragKeepsOriginUntilNextLeftPress()
+void TestWindowFrame::dragKeepsOriginUntilNextLeftPress()
 {
     TitleDrag drag(QPoint(300, 200));
     drag.press(Qt::RightButton, QPoint(5, 5));
@@ -114,7 +114,7 @@ void WindowFrameTest::dragKeepsOriginUntilNextLeftPress()
     QCOMPARE(drag.origin(), QPoint(7, 8));
 }
 
-void WindowFrameTest::statusTextPosition_data()
+void TestWindowFrame::statusTextPosition_data()
 {
     QTest::addColumn<QRect>("panel");
     QTest::addColumn<int>("textWidth");
@@ -126,7 +126,7 @@ void WindowFrameTest::statusTextPosition_data()
     QTest::newRow("wider than the panel") << QRect(0, 0, 100, 19) << 151 << QPoint(-25, 0);
 }
 
-void WindowFrameTest::statusTextPosition()
+void TestWindowFrame::statusTextPosition()
 {
     QFETCH(QRect, panel);
     QFETCH(int, textWidth);
@@ -134,7 +134,7 @@ void WindowFrameTest::statusTextPosition()
     QCOMPARE(::statusTextPosition(panel, textWidth), expected);
 }
 
-void WindowFrameTest::noSystemMoveOffscreen()
+void TestWindowFrame::noSystemMoveOffscreen()
 {
     QVERIFY(!windowSystemMovesWindows());
     QVERIFY(!startWindowSystemMove(nullptr));
@@ -142,7 +142,7 @@ void WindowFrameTest::noSystemMoveOffscreen()
 
 // A press on the name reaches the handler once, in the name's own coordinates, and the bar under it does
 // not report it again in its coordinates.
-void WindowFrameTest::relayReportsOncePerEvent()
+void TestWindowFrame::relayReportsOncePerEvent()
 {
     QWidget bar;
     bar.resize(496, 22);
@@ -164,11 +164,11 @@ void WindowFrameTest::relayReportsOncePerEvent()
     send(&bar, QEvent::MouseButtonPress, {300, 10}, Qt::RightButton, Qt::RightButton);
 
     QCOMPARE(downs.size(), 2);
-    QCOMPARE(downs[0], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::LeftButton)), 5, 6}));
-    QCOMPARE(downs[1], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::RightButton)), 300, 10}));
+    QCOMPARE(downs[0], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::LeftButton)), QPoint(5, 6)}));
+    QCOMPARE(downs[1], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::RightButton)), QPoint(300, 10)}));
     QCOMPARE(moves.size(), 1);
-    QCOMPARE(moves[0], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::LeftButton)), 9, 4}));
+    QCOMPARE(moves[0], QVariantList({QVariant::fromValue(Qt::MouseButtons(Qt::LeftButton)), QPoint(9, 4)}));
 }
 
-QTEST_MAIN(WindowFrameTest)
+QTEST_MAIN(TestWindowFrame)
 #include "test_window_frame.moc"

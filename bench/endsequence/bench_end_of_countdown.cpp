@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/FilePath.h"
 #include "platform/GlyphButton.h"
 #include "platform/Notifications.h"
 #include "platform/PowerService.h"
@@ -223,7 +224,8 @@ int main(int argc, char* argv[])
     Application app(dialogs);
     app.setTitle(QStringLiteral("Timer"));
     MainWindow window(
-        app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor});
+        app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor},
+        executablePath());
     // Ticked by hand below: the timer, which the program starts and stops, ticks nothing.
     QObject::disconnect(window.countdown().tickTimer(), &QTimer::timeout, &window.countdown(), nullptr);
     window.runStartUpSequence();

@@ -31,11 +31,12 @@
 #include <QScreen>
 
 // The window's flags come first: set after the controls, they would make every control be polished again.
-MainWindow::MainWindow(Application& app, const Services& services, QWidget* parent)
+MainWindow::MainWindow(Application& app, const Services& services, QString executablePath, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_ui(std::make_unique<Ui::MainWindow>()),
       m_app(app),
-      m_services(services)
+      m_services(services),
+      m_executablePath(std::move(executablePath))
 {
     m_ui->setupUi(this);
     applyMainWindowLook(this, *m_ui);
@@ -151,7 +152,7 @@ void MainWindow::saveNotificationSettings()
 
 bool MainWindow::checkForUpdate(int mode)
 {
-    const UpdaterLibrary updater(folderPart(m_app.exeName()));
+    const UpdaterLibrary updater(folderPart(m_executablePath));
     if (!updater.isLoaded()) {
         m_services.dialogs.messageBox(this, QStringLiteral("Nie znaleziono wymaganej biblioteki 'libwersjomat.so'"),
                                       QStringLiteral("Ostrzeżenie"), IDialogs::Icon::Warning, IDialogs::Ok);
@@ -185,7 +186,7 @@ void MainWindow::onAboutImageClicked()
 void MainWindow::onSettingsImageClicked()
 {
     AutostartEntry autostart(AutostartEntry::userFolder());
-    ProgramSettingsDialog dialog(this, m_app, m_settingsDir, m_saveNotificationOnClose, autostart, m_app.exeName());
+    ProgramSettingsDialog dialog(this, m_app, m_settingsDir, m_saveNotificationOnClose, autostart, m_executablePath);
     dialog.exec();
 }
 

@@ -27,7 +27,9 @@ class MainWindow;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(Application& app, const Services& services, QWidget* parent = nullptr);
+    // `executablePath` is the running program's: the updater library lies beside it, and the autostart entry
+    // starts it.
+    MainWindow(Application& app, const Services& services, QString executablePath, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The start-up steps, run once right after construction; an error ends them where it happens.
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     Application& m_app;
     Services m_services;
+    QString m_executablePath;
     QString m_settingsDir;
     bool m_saveNotificationOnClose = false;
 

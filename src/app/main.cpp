@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/FilePath.h"
 #include "platform/Notifications.h"
 #include "platform/PowerService.h"
 #include "platform/SoundPlayer.h"
@@ -90,7 +91,8 @@ int main(int argc, char* argv[])
     app.guard([&] {
         app.setTitle(QStringLiteral("Timer"));
         window = std::make_unique<MainWindow>(
-            app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor});
+            app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor},
+            executablePath());
         app.guard([&] { window->runStartUpSequence(); });
         app.setMainForm(window.get());
         window->show();

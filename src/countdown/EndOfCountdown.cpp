@@ -83,7 +83,7 @@ void EndOfCountdown::flashTaskbarEntry()
     for (int i = 0; i < FlashToggles; ++i) {
         on = !on;
         m_desktop.setAttention(m_window, on);
-        m_app.processMessages();
+        m_app.handlePendingEvents();
         m_clock.sleep(FlashPauseMs);
     }
     m_desktop.setAttention(m_window, false);

@@ -1,7 +1,6 @@
 #include "platform/Application.h"
 
 #include "platform/Dialogs.h"
-#include "platform/FilePath.h"
 #include "platform/GlyphButton.h"
 
 #include <QApplication>
@@ -19,10 +18,7 @@ private:
     Application& m_app;
 };
 
-Application::Application(IDialogs& dialogs, QObject* parent)
-    : QObject(parent), m_dialogs(dialogs), m_exeName(executablePath())
-{
-}
+Application::Application(IDialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs) { }
 
 void Application::setTitle(const QString& title)
 {
@@ -136,7 +132,7 @@ void Application::terminate()
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void Application::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void Application::handlePendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 QString Application::exceptionText(const QString& message)
 {

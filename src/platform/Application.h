@@ -31,10 +31,6 @@ public:
     void setMainForm(QWidget* form);
     QWidget* mainForm() const { return m_mainForm; }
 
-    // The full path of the running executable (a test may stand the program somewhere else).
-    const QString& exeName() const { return m_exeName; }
-    void setExeName(const QString& path) { m_exeName = path; }
-
     bool isMinimized() const { return m_minimized; }
     void minimize();
     void restore();
@@ -52,7 +48,8 @@ public:
     // Queues the end of the message loop; works also before the loop has started.
     void terminate();
     bool terminating() const { return m_terminating; }
-    void processMessages();
+    // Handles the events that are waiting, then returns (the pauses of the end's flashing).
+    void handlePendingEvents();
 
     // The error box: the message (a full stop appended when it ends in a character after "."),
     // the title as caption, an error icon.
@@ -92,7 +89,6 @@ private:
     QPointer<QWidget> m_mainForm;
     QList<QPointer<QWidget>> m_hiddenWindows;
     QString m_title;
-    QString m_exeName;
     bool m_minimized = false;
     bool m_taskbarShown = true;
     bool m_terminating = false;

@@ -379,7 +379,7 @@ void TestMainWindow::settingsDialogChangesTheWindowsFlag()
     QVERIFY(!f.window->saveNotificationOnClose());
     QVERIFY(!IniStore(f.window->settingsDir() + "timer.ini").SectionExists("Powiadomienie"));
     const AutostartEntry entry(f.configHome.path() + "/autostart");
-    QVERIFY(entry.startsProgram(f.app.exeName()));
+    QVERIFY(entry.startsProgram(f.executablePath()));
     QVERIFY(f.dialogs.shown.isEmpty());
 }
 

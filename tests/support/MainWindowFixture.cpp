@@ -11,7 +11,6 @@ MainWindowFixture::MainWindowFixture(DateTimeValue start, const Prepare& beforeS
     : clock(start)
 {
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-    app.setExeName(programDir.path() + QStringLiteral("/odliczak"));
     if (besideProgram)
         besideProgram(programDir.path() + u'/');
     if (beforeStart) {
@@ -20,7 +19,8 @@ MainWindowFixture::MainWindowFixture(DateTimeValue start, const Prepare& beforeS
     }
     app.setTitle(QStringLiteral("Timer"));
     window = std::make_unique<MainWindow>(
-        app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor});
+        app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor},
+        executablePath());
     timerRanFromCreation = window->countdown().tickTimer()->isActive();
     // The tests tick by hand; the timer runs on, started and stopped as in the program, ticking nothing.
     QObject::disconnect(window->countdown().tickTimer(), &QTimer::timeout, &window->countdown(), nullptr);

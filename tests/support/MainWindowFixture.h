@@ -27,6 +27,9 @@ struct MainWindowFixture {
     // Copies the library into the program's folder under the updater library's name.
     static Prepare placeUpdater(const QString& library);
 
+    // Where the program stands, as the window is told.
+    QString executablePath() const { return programDir.path() + QStringLiteral("/odliczak"); }
+
     // One tick of the one-second timer, the clock moved on by `seconds` first.
     void tick(double seconds = 1.0);
     // From now on the timer ticks too, while it runs.

@@ -109,7 +109,7 @@ void MainWindow::runStartUpSequence()
     m_countdown->initCountdownState();
     m_powerAction->setLogOffCaption();
     m_countdown->initTargetPickers();
-    if (loadNotificationSettings() && checkForUpdate(1))
+    if (loadNotificationSettings() && checkForUpdate(UpdaterLibrary::StartUpCheck))
         m_app.terminate();
 }
 

@@ -30,5 +30,5 @@ bool UpdaterLibrary::asksToEnd(int mode) const
     const auto question = reinterpret_cast<UpdateQuestion>(::dlsym(m_handle, "_SprVer"));
     if (!question)
         return false;
-    return (question("timer", "1.5.7", "Odliczak", mode) & 0xFF) != 0;
+    return (question("timer", ODLICZAK_VERSION, "Odliczak", mode) & 0xFF) != 0;
 }

@@ -15,11 +15,14 @@ public:
     UpdaterLibrary(const UpdaterLibrary&) = delete;
     UpdaterLibrary& operator=(const UpdaterLibrary&) = delete;
 
+    // The mode of the check the program makes once at start-up, before its window shows.
+    static constexpr int StartUpCheck = 1;
+
     bool isLoaded() const { return m_handle != nullptr; }
 
-    // Hands the program's identity ("timer", "1.5.7", "Odliczak") and the mode to the library's _SprVer and
-    // returns true when the low byte of its answer is not 0. False when the library is not loaded or lacks
-    // that export.
+    // Hands the program's identity ("timer", its version, "Odliczak") and the mode to the library's _SprVer
+    // and returns true when the low byte of its answer is not 0. False when the library is not loaded or
+    // lacks that export.
     bool asksToEnd(int mode) const;
 
 private:

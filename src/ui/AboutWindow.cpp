@@ -53,6 +53,7 @@ AboutWindow::AboutWindow(QWidget* owner, IDesktop& desktop) : QDialog(owner), m_
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowOpacity(Opacity);
 
+    headingLabel->setText(QStringLiteral("Odliczak v" ODLICZAK_VERSION));
     authorNameLabel->setText(QStringLiteral(ODLICZAK_AUTHOR_NAME));
     mailLinkLabel->setText(QStringLiteral(ODLICZAK_AUTHOR_EMAIL));
     webLinkLabel->setText(addressWithoutScheme(QStringLiteral(ODLICZAK_WEBSITE)));

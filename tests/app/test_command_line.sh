@@ -24,7 +24,7 @@ for option in --help -h; do
 done
 for option in --version -v; do
   run "$binary" "$option"
-  check "$option prints the version and ends with 0 (got '$OUT', $CODE)" test "$OUT/$CODE" = "odliczak 1.5.7/0"
+  check "$option prints the version and ends with 0 (got '$OUT', $CODE)" test "$OUT/$CODE" = "odliczak ${ODLICZAK_VERSION:?version of the project}/0"
 done
 for argument in --bogus -x plik.txt; do
   run "$binary" "$argument"

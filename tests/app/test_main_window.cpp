@@ -303,7 +303,7 @@ void TestMainWindow::updateCheckAtStartUp_data()
         = [](const QString& folder) { writeFile(folder + UpdaterLibrary::FileName, "not a library\n"); };
     const MainWindowFixture::Prepare folder
         = [](const QString& folder) { QVERIFY(QDir(folder).mkdir(UpdaterLibrary::FileName)); };
-    const QByteArray identity = "timer|1.5.7|Odliczak|1\n";
+    const QByteArray identity = "timer|" ODLICZAK_VERSION "|Odliczak|1\n";
     const QByteArray off = "[Ustawienia]\r\nWersja=0\r\n";
     QTest::newRow("no library") << nothing << QByteArray() << true << false << QByteArray();
     QTest::newRow("answers 0") << MainWindowFixture::placeUpdater(UPDATER_GOES_ON) << QByteArray() << false << false

@@ -29,7 +29,7 @@ export XDG_CONFIG_HOME="$work/config"
 settings="$XDG_CONFIG_HOME/Odliczak"
 mkdir -p "$settings"
 export WERSJOMAT_RECORD="$work/calls"
-identity='timer|1.5.7|Odliczak|1'
+identity="timer|${ODLICZAK_VERSION:?version of the project}|Odliczak|1"
 
 # place NAME: puts the stand-in NAME (or "text", "folder", "none") beside the copy as libwersjomat.so.
 place() {

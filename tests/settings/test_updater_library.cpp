@@ -60,13 +60,13 @@ void TestUpdaterLibrary::answers_data()
     QTest::addColumn<QByteArray>("calls"); // as the stand-in recorded them
     QTest::newRow("no library") << Placed::Nothing << QString() << 1 << false << false << QByteArray();
     QTest::newRow("answers 0") << Placed::Library << UPDATER_GOES_ON << 1 << true << false
-                               << QByteArray("timer|1.5.7|Odliczak|1\n");
+                               << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|1\n");
     QTest::newRow("answers 1") << Placed::Library << UPDATER_ENDS << 1 << true << true
-                               << QByteArray("timer|1.5.7|Odliczak|1\n");
-    QTest::newRow("answers 256: low byte 0")
-        << Placed::Library << UPDATER_ANSWERS_256 << 1 << true << false << QByteArray("timer|1.5.7|Odliczak|1\n");
+                               << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|1\n");
+    QTest::newRow("answers 256: low byte 0") << Placed::Library << UPDATER_ANSWERS_256 << 1 << true << false
+                                             << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|1\n");
     QTest::newRow("mode passed through") << Placed::Library << UPDATER_ENDS << -7 << true << true
-                                         << QByteArray("timer|1.5.7|Odliczak|-7\n");
+                                         << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|-7\n");
     QTest::newRow("without the export") << Placed::Library << UPDATER_WITHOUT_EXPORT << 1 << true << false
                                         << QByteArray();
     QTest::newRow("not a shared object") << Placed::TextFile << QString() << 1 << false << false << QByteArray();

@@ -91,7 +91,7 @@ void TestAboutWindow::look()
     QCOMPARE(m_about->windowTitle(), QStringLiteral("o programie"));
     QVERIFY(m_about->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(qRound(m_about->windowOpacity() * 255), 190);
-    QCOMPARE(m_about->headingLabel->text(), QStringLiteral("Odliczak v1.5.7"));
+    QCOMPARE(m_about->headingLabel->text(), QStringLiteral("Odliczak v" ODLICZAK_VERSION));
     QCOMPARE(m_about->authorCaptionLabel->text(), QStringLiteral("Autor programu :"));
     QCOMPARE(m_about->descriptionCaptionLabel->text(), QStringLiteral("Opis programu :"));
     QCOMPARE(m_about->mailLinkLabel->text(), QStringLiteral(ODLICZAK_AUTHOR_EMAIL));

@@ -82,8 +82,7 @@ void MainWindow::wireSubsystems()
     m_pictureDisplay
         = new PictureDisplay({ui.pictureCheck, ui.pictureFileEdit, ui.choosePictureButton, ui.previewPictureButton},
                              m_app, m_services.dialogs, this);
-    m_textMessage
-        = new TextMessage({ui.textMessageCheck, ui.textSettingsButton}, m_app, m_services.dialogs, m_settingsDir, this);
+    m_textMessage = new TextMessage({ui.textMessageCheck, ui.textSettingsButton}, m_app, m_services.dialogs, this);
 
     m_countdown->setOnReachedZero([this] { m_endOfCountdown->finishCountdown(); });
     m_endOfCountdown->setActions({
@@ -103,6 +102,7 @@ void MainWindow::wireSubsystems()
 void MainWindow::runStartUpSequence()
 {
     m_settingsDir = prepareSettingsFolder();
+    m_textMessage->setSettingsFolder(m_settingsDir);
     copyButtonGlyphs();
     applyWindowShape();
     m_frame->setDragOrigin(pos());

@@ -11,14 +11,8 @@
 #include <QCheckBox>
 #include <QFileInfo>
 
-TextMessage::TextMessage(const Controls& controls, Application& app, IDialogs& dialogs, const QString& settingsDir,
-                         QWidget* window)
-    : QObject(window),
-      m_controls(controls),
-      m_app(app),
-      m_dialogs(dialogs),
-      m_settingsDir(settingsDir),
-      m_window(window)
+TextMessage::TextMessage(const Controls& controls, Application& app, IDialogs& dialogs, QWidget* window)
+    : QObject(window), m_controls(controls), m_app(app), m_dialogs(dialogs), m_window(window)
 {
     app.bind(m_controls.textMessageCheck, &QCheckBox::toggled, this, &TextMessage::onTextMessageToggled);
     app.bindClick(m_controls.textSettingsButton, [this] { onTextSettingsClicked(); });

@@ -23,12 +23,13 @@ public:
         GlyphButton* textSettingsButton;
     };
 
-    // `settingsDir` is the main window's settings folder (ending in "/"), filled at start-up before any
-    // handler runs; `window` is the main window, the owner of this object and of the dialogs.
-    TextMessage(const Controls& controls, Application& app, IDialogs& dialogs, const QString& settingsDir,
-                QWidget* window);
+    // `window` is the main window, the owner of this object and of the dialogs.
+    TextMessage(const Controls& controls, Application& app, IDialogs& dialogs, QWidget* window);
     // Message windows still open are destroyed with the program.
     ~TextMessage() override;
+
+    // The settings folder (ending in "/"), where tekst.ini lies; known once start-up has prepared it.
+    void setSettingsFolder(const QString& folder) { m_settingsDir = folder; }
 
     bool textMessageArmed() const;
     // Shows the message in a new window; without tekst.ini, the box "Nie ustawiono tekstu" instead,
@@ -45,7 +46,7 @@ private:
     Controls m_controls;
     Application& m_app;
     IDialogs& m_dialogs;
-    const QString& m_settingsDir;
+    QString m_settingsDir;
     QWidget* m_window;
     QList<QPointer<TextMessageWindow>> m_messageWindows;
 };

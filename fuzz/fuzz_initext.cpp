@@ -38,35 +38,35 @@ bool editedInOnePlace(QByteArrayView before, QByteArrayView after)
 
 void exercise(QByteArrayView text, const QString& section, const QString& key)
 {
-    (void)IniText::FindString(text, section, key);
-    (void)IniText::SectionKeys(text, section);
-    (void)IniText::SectionExists(text, section);
+    (void)IniText::findString(text, section, key);
+    (void)IniText::sectionKeys(text, section);
+    (void)IniText::sectionExists(text, section);
 
-    const std::optional<QByteArray> erased = IniText::EraseSection(text, section);
+    const std::optional<QByteArray> erased = IniText::eraseSection(text, section);
     if (erased) {
         check(erased->size() < text.size());
-        check(!IniText::SectionExists(*erased, section));
-        check(!IniText::FindString(*erased, section, key).has_value());
+        check(!IniText::sectionExists(*erased, section));
+        check(!IniText::findString(*erased, section, key).has_value());
     }
 
-    if (!IniText::CanWrite(section, key))
+    if (!IniText::canWrite(section, key))
         return;
     const QList<IniText::KeyValue> writes {{key, "1"}, {QStringLiteral("Inny"), "2"}, {key.toUpper(), "3"}, {key, "4"}};
     QByteArray oneByOne = text.toByteArray();
     for (const IniText::KeyValue& write : writes) {
-        check(IniText::CanWrite(section, write.key));
-        oneByOne = IniText::SetValue(oneByOne, section, write.key, write.value);
+        check(IniText::canWrite(section, write.key));
+        oneByOne = IniText::setValue(oneByOne, section, write.key, write.value);
     }
-    check(IniText::SetValues(text, section, writes) == oneByOne);
+    check(IniText::setValues(text, section, writes) == oneByOne);
     for (const QString& value : {QStringLiteral("fuzz-value"), QStringLiteral("zażółć \"gęślą\"")}) {
-        const QByteArray encoded = IniText::EncodeValue(value);
-        const QByteArray written = IniText::SetValue(text, section, key, encoded);
-        check(IniText::FindString(written, section, key) == value);
+        const QByteArray encoded = IniText::encodeValue(value);
+        const QByteArray written = IniText::setValue(text, section, key, encoded);
+        check(IniText::findString(written, section, key) == value);
         check(editedInOnePlace(text, written));
-        check(IniText::SetValue(written, section, key, encoded) == written);
+        check(IniText::setValue(written, section, key, encoded) == written);
         if (!erased) {
             // The section was not there: the write appended it, and erasing it takes it away again.
-            const std::optional<QByteArray> again = IniText::EraseSection(written, section);
+            const std::optional<QByteArray> again = IniText::eraseSection(written, section);
             check(again.has_value());
             check(again->startsWith(text));
             check(again->size() - text.size() <= 4);
@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const qsizetype sectionLength = uchar(input[0]) % 16;
         const qsizetype keyLength = uchar(input[1]) % 16;
         if (input.size() >= 2 + sectionLength + keyLength) {
-            section = DecodeIniBytes(input.sliced(2, sectionLength));
-            key = DecodeIniBytes(input.sliced(2 + sectionLength, keyLength));
+            section = decodeIniBytes(input.sliced(2, sectionLength));
+            key = decodeIniBytes(input.sliced(2 + sectionLength, keyLength));
             text = input.sliced(2 + sectionLength + keyLength);
         }
     }

@@ -1,4 +1,4 @@
-// Fuzz target: ReadInteger's conversion (IniText::ParseInteger), compared with a
+// Fuzz target: readInteger's conversion (IniText::parseInteger), compared with a
 // reference written differently (plain byte checks and 64-bit arithmetic on the ASCII text).
 #include "settings/IniText.h"
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    const std::optional<qint32> result = IniText::ParseInteger(text);
+    const std::optional<qint32> result = IniText::parseInteger(text);
 
     bool ascii = true;
     for (const unsigned char c : bytes)
@@ -79,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Characters outside ASCII are never digits, signs or prefixes.
         std::abort();
     }
-    (void)IniText::ParseInteger(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
+    (void)IniText::parseInteger(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
     return 0;
 }

@@ -98,10 +98,10 @@ int main()
         IniStore ini(path);
         volatile int sink = 0;
         const double read = perOperation([&](int) {
-            sink = sink + ini.ReadString(QStringLiteral("Powiadomienia"), QStringLiteral("Tekst"), QString()).size();
+            sink = sink + ini.readString(QStringLiteral("Powiadomienia"), QStringLiteral("Tekst"), QString()).size();
         });
         const double write = perOperation([&](int run) {
-            ini.WriteString(QStringLiteral("Powiadomienia"), QStringLiteral("Obraz"),
+            ini.writeString(QStringLiteral("Powiadomienia"), QStringLiteral("Obraz"),
                             run % 2 ? QStringLiteral("1") : QStringLiteral("0"));
         });
         NotificationChoices choices;

@@ -60,7 +60,7 @@ QString DecodeWindows1250(QByteArrayView bytes)
     return result;
 }
 
-QString DecodeIniBytes(QByteArrayView bytes)
+QString decodeIniBytes(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
         return QString::fromUtf8(bytes);

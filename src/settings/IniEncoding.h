@@ -8,7 +8,7 @@
 
 // Decodes bytes read from an INI file: valid UTF-8 is taken as UTF-8, anything else as Windows-1250
 // (converted with glibc's iconv; the five bytes that Windows-1250 leaves undefined give U+FFFD).
-QString DecodeIniBytes(QByteArrayView bytes);
+QString decodeIniBytes(QByteArrayView bytes);
 
 // Decodes bytes as Windows-1250, whatever they are.
 QString DecodeWindows1250(QByteArrayView bytes);

@@ -103,7 +103,7 @@ QByteArray targetPath(const QByteArray& path)
 
 } // namespace
 
-std::optional<QByteArray> ReadFile(const QString& path)
+std::optional<QByteArray> readFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
@@ -118,7 +118,7 @@ std::optional<QByteArray> ReadFile(const QString& path)
     return content;
 }
 
-bool ModifyFile(const QString& path, const Edit& edit, std::chrono::milliseconds lockTimeout)
+bool modifyFile(const QString& path, const Edit& edit, std::chrono::milliseconds lockTimeout)
 {
     const auto [dir, name] = splitPath(targetPath(QFile::encodeName(path)));
     if (name.isEmpty() || name == "." || name == "..")

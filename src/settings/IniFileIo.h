@@ -11,7 +11,7 @@
 namespace IniFileIo {
 
 // The bytes of the file, or nothing when it is missing, unreadable or not a regular file.
-std::optional<QByteArray> ReadFile(const QString& path);
+std::optional<QByteArray> readFile(const QString& path);
 
 // What an edit gives back: the new content, or no value when the file is to stay as it is.
 using Edit = std::function<std::optional<QByteArray>(const QByteArray& current)>;
@@ -31,6 +31,6 @@ inline constexpr std::chrono::milliseconds LockTimeout = std::chrono::seconds(5)
 // file's place, a read-only file, a full disk, the lock not had in time, ...); the file is then
 // unchanged. The folder is never created. When edit gives no value nothing is written, and that is no
 // failure, even when the folder is missing (there is then no file to change).
-bool ModifyFile(const QString& path, const Edit& edit, std::chrono::milliseconds lockTimeout = LockTimeout);
+bool modifyFile(const QString& path, const Edit& edit, std::chrono::milliseconds lockTimeout = LockTimeout);
 
 } // namespace IniFileIo

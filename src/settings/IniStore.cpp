@@ -10,35 +10,35 @@ IniStoreError::IniStoreError(const QString& fileName)
 
 IniStoreBatch::IniStoreBatch(const QString& fileName) : m_fileName(fileName) { }
 
-void IniStoreBatch::WriteString(const QString& section, const QString& ident, const QString& value)
+void IniStoreBatch::writeString(const QString& section, const QString& ident, const QString& value)
 {
-    if (!IniText::CanWrite(section, ident))
+    if (!IniText::canWrite(section, ident))
         throw IniStoreError(m_fileName);
     if (m_changes.empty() || m_changes.back().values.isEmpty() || m_changes.back().section != section)
         m_changes.push_back({section, {}});
-    m_changes.back().values.append({ident, IniText::EncodeValue(value)});
+    m_changes.back().values.append({ident, IniText::encodeValue(value)});
 }
 
-void IniStoreBatch::WriteInteger(const QString& section, const QString& ident, int value)
+void IniStoreBatch::writeInteger(const QString& section, const QString& ident, int value)
 {
-    WriteString(section, ident, QString::number(value));
+    writeString(section, ident, QString::number(value));
 }
 
-void IniStoreBatch::WriteBool(const QString& section, const QString& ident, bool value)
+void IniStoreBatch::writeBool(const QString& section, const QString& ident, bool value)
 {
-    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniStoreBatch::EraseSection(const QString& section) { m_changes.push_back({section, {}}); }
+void IniStoreBatch::eraseSection(const QString& section) { m_changes.push_back({section, {}}); }
 
-void IniStoreBatch::Commit()
+void IniStoreBatch::commit()
 {
-    const bool ok = IniFileIo::ModifyFile(m_fileName, [&](const QByteArray& current) -> std::optional<QByteArray> {
+    const bool ok = IniFileIo::modifyFile(m_fileName, [&](const QByteArray& current) -> std::optional<QByteArray> {
         QByteArray text = current;
         for (const Change& change : m_changes) {
             if (!change.values.isEmpty())
-                text = IniText::SetValues(text, change.section, change.values);
-            else if (std::optional<QByteArray> erased = IniText::EraseSection(text, change.section))
+                text = IniText::setValues(text, change.section, change.values);
+            else if (std::optional<QByteArray> erased = IniText::eraseSection(text, change.section))
                 text = std::move(*erased);
         }
         if (text == current)
@@ -54,50 +54,50 @@ IniStore::IniStore(const QString& fileName) : m_fileName(fileName) { }
 
 IniStore::~IniStore() = default;
 
-QByteArray IniStore::content() const { return IniFileIo::ReadFile(m_fileName).value_or(QByteArray()); }
+QByteArray IniStore::content() const { return IniFileIo::readFile(m_fileName).value_or(QByteArray()); }
 
-QString IniStore::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+QString IniStore::readString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
-    return IniText::FindString(content(), section, ident).value_or(defaultValue);
+    return IniText::findString(content(), section, ident).value_or(defaultValue);
 }
 
 void IniStore::writeNow(const std::function<void(IniStoreBatch&)>& write)
 {
     IniStoreBatch batch(m_fileName);
     write(batch);
-    batch.Commit();
+    batch.commit();
 }
 
-void IniStore::WriteString(const QString& section, const QString& ident, const QString& value)
+void IniStore::writeString(const QString& section, const QString& ident, const QString& value)
 {
-    writeNow([&](IniStoreBatch& batch) { batch.WriteString(section, ident, value); });
+    writeNow([&](IniStoreBatch& batch) { batch.writeString(section, ident, value); });
 }
 
-int IniStore::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+int IniStore::readInteger(const QString& section, const QString& ident, int defaultValue) const
 {
-    return IniText::ParseInteger(ReadString(section, ident, QString())).value_or(defaultValue);
+    return IniText::parseInteger(readString(section, ident, QString())).value_or(defaultValue);
 }
 
-void IniStore::WriteInteger(const QString& section, const QString& ident, int value)
+void IniStore::writeInteger(const QString& section, const QString& ident, int value)
 {
-    writeNow([&](IniStoreBatch& batch) { batch.WriteInteger(section, ident, value); });
+    writeNow([&](IniStoreBatch& batch) { batch.writeInteger(section, ident, value); });
 }
 
-bool IniStore::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+bool IniStore::readBool(const QString& section, const QString& ident, bool defaultValue) const
 {
-    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+    return readInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
-void IniStore::WriteBool(const QString& section, const QString& ident, bool value)
+void IniStore::writeBool(const QString& section, const QString& ident, bool value)
 {
-    writeNow([&](IniStoreBatch& batch) { batch.WriteBool(section, ident, value); });
+    writeNow([&](IniStoreBatch& batch) { batch.writeBool(section, ident, value); });
 }
 
-QStringList IniStore::ReadSection(const QString& section) const { return IniText::SectionKeys(content(), section); }
+QStringList IniStore::readSection(const QString& section) const { return IniText::sectionKeys(content(), section); }
 
-bool IniStore::SectionExists(const QString& section) const { return IniText::SectionExists(content(), section); }
+bool IniStore::sectionExists(const QString& section) const { return IniText::sectionExists(content(), section); }
 
-void IniStore::EraseSection(const QString& section)
+void IniStore::eraseSection(const QString& section)
 {
-    writeNow([&](IniStoreBatch& batch) { batch.EraseSection(section); });
+    writeNow([&](IniStoreBatch& batch) { batch.eraseSection(section); });
 }

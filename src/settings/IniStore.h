@@ -19,11 +19,11 @@ private:
     QString m_fileName;
 };
 
-// The writes of one save, made together: they are collected, and Commit() makes them all in one atomic
+// The writes of one save, made together: they are collected, and commit() makes them all in one atomic
 // replacement of the file (see IniFileIo.h), which leaves exactly the bytes that the same writes made one by
 // one through IniStore would leave. So the file holds either all of them or none, and a save reads and
 // writes the file once (and goes over its text once for each run of writes into one section). Nothing is
-// written before Commit().
+// written before commit().
 class IniStoreBatch {
 public:
     explicit IniStoreBatch(const QString& fileName);
@@ -31,15 +31,15 @@ public:
     IniStoreBatch& operator=(const IniStoreBatch&) = delete;
 
     // IniStore's writes, collected. A section or key name that could not be read back throws IniStoreError
-    // at once (see IniText::CanWrite).
-    void WriteString(const QString& section, const QString& ident, const QString& value);
-    void WriteInteger(const QString& section, const QString& ident, int value);
-    void WriteBool(const QString& section, const QString& ident, bool value);
-    void EraseSection(const QString& section);
+    // at once (see IniText::canWrite).
+    void writeString(const QString& section, const QString& ident, const QString& value);
+    void writeInteger(const QString& section, const QString& ident, int value);
+    void writeBool(const QString& section, const QString& ident, bool value);
+    void eraseSection(const QString& section);
 
     // Makes the collected writes, in their order, then forgets them. Throws IniStoreError when the write
     // is refused: the file is then as it was.
-    void Commit();
+    void commit();
 
 private:
     // A run of writes into one section, or (no values) the section's erasing.
@@ -64,28 +64,28 @@ public:
     IniStore(const IniStore&) = delete;
     IniStore& operator=(const IniStore&) = delete;
 
-    const QString& FileName() const { return m_fileName; }
+    const QString& fileName() const { return m_fileName; }
 
     // The key's value (blanks around it trimmed, quotes kept, at most 2047 characters), or the default
     // when the file, the section or the key is missing. A key with an empty value gives "".
-    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
+    QString readString(const QString& section, const QString& ident, const QString& defaultValue) const;
     // Sets the key (creating file, section and key as needed); a value is one line: it is stored up to
     // its first line break. Throws IniStoreError when the write is refused, and also for a section or
-    // key name that could not be read back (see IniText::CanWrite).
-    void WriteString(const QString& section, const QString& ident, const QString& value);
+    // key name that could not be read back (see IniText::canWrite).
+    void writeString(const QString& section, const QString& ident, const QString& value);
 
-    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
-    void WriteInteger(const QString& section, const QString& ident, int value);
+    int readInteger(const QString& section, const QString& ident, int defaultValue) const;
+    void writeInteger(const QString& section, const QString& ident, int value);
 
-    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
-    void WriteBool(const QString& section, const QString& ident, bool value);
+    bool readBool(const QString& section, const QString& ident, bool defaultValue) const;
+    void writeBool(const QString& section, const QString& ident, bool value);
 
     // The key names of the section in file order (empty for a missing section).
-    QStringList ReadSection(const QString& section) const;
+    QStringList readSection(const QString& section) const;
     // True when the section has at least one key (a bare header counts as absent).
-    bool SectionExists(const QString& section) const;
+    bool sectionExists(const QString& section) const;
     // Removes the section's header and lines; a missing section is no error and changes nothing.
-    void EraseSection(const QString& section);
+    void eraseSection(const QString& section);
 
 private:
     QByteArray content() const;

@@ -193,7 +193,7 @@ public:
             if (fileAscii)
                 return false;
         }
-        return DecodeIniBytes(fileName).compare(m_text, Qt::CaseInsensitive) == 0;
+        return decodeIniBytes(fileName).compare(m_text, Qt::CaseInsensitive) == 0;
     }
 
     const QByteArray& utf8() const { return m_utf8; }
@@ -230,7 +230,7 @@ QString valueText(QByteArrayView raw)
     const qsizetype nul = raw.indexOf('\0');
     if (nul >= 0)
         raw = trimmed(raw.first(nul));
-    QString text = DecodeIniBytes(raw);
+    QString text = decodeIniBytes(raw);
     if (text.size() > ReadLimit) {
         // Cut after ReadLimit characters (code points), never inside a surrogate pair.
         qsizetype units = 0;
@@ -247,7 +247,7 @@ QString valueText(QByteArrayView raw)
 
 } // namespace
 
-std::optional<QString> FindString(QByteArrayView text, QStringView section, QStringView key)
+std::optional<QString> findString(QByteArrayView text, QStringView section, QStringView key)
 {
     const Wanted wantedSection(section);
     const Wanted wantedKey(key);
@@ -275,7 +275,7 @@ QStringList sectionKeys(QByteArrayView text, QStringView section, qsizetype maxC
     forEachLine(text, wantedSection, [&](const Line& line, bool isKey, bool inWanted) {
         if (!isKey || !inWanted)
             return true;
-        const QString name = DecodeIniBytes(line.name);
+        const QString name = decodeIniBytes(line.name);
         const QString folded = name.toCaseFolded();
         if (seen.contains(folded))
             return true;
@@ -291,14 +291,14 @@ QStringList sectionKeys(QByteArrayView text, QStringView section, qsizetype maxC
 
 } // namespace
 
-QStringList SectionKeys(QByteArrayView text, QStringView section)
+QStringList sectionKeys(QByteArrayView text, QStringView section)
 {
     return sectionKeys(text, section, std::numeric_limits<qsizetype>::max());
 }
 
-bool SectionExists(QByteArrayView text, QStringView section) { return !sectionKeys(text, section, 1).isEmpty(); }
+bool sectionExists(QByteArrayView text, QStringView section) { return !sectionKeys(text, section, 1).isEmpty(); }
 
-bool CanWrite(QStringView section, QStringView key)
+bool canWrite(QStringView section, QStringView key)
 {
     const auto hasBreak = [](QStringView s) {
         return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(0)) || !s.isValidUtf16();
@@ -312,7 +312,7 @@ bool CanWrite(QStringView section, QStringView key)
     return true;
 }
 
-QByteArray EncodeValue(QStringView value)
+QByteArray encodeValue(QStringView value)
 {
     qsizetype cut = value.size();
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -325,7 +325,7 @@ QByteArray EncodeValue(QStringView value)
     return value.first(cut).toUtf8();
 }
 
-QByteArray SetValues(QByteArrayView text, QStringView section, const QList<KeyValue>& values)
+QByteArray setValues(QByteArrayView text, QStringView section, const QList<KeyValue>& values)
 {
     const Wanted wantedSection(section);
     // Each key once: names that match the same lines are one key, whose last value counts and which, when
@@ -423,12 +423,12 @@ QByteArray SetValues(QByteArrayView text, QStringView section, const QList<KeyVa
     return out;
 }
 
-QByteArray SetValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value)
+QByteArray setValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value)
 {
-    return SetValues(text, section, {KeyValue {key.toString(), value.toByteArray()}});
+    return setValues(text, section, {KeyValue {key.toString(), value.toByteArray()}});
 }
 
-std::optional<QByteArray> EraseSection(QByteArrayView text, QStringView section)
+std::optional<QByteArray> eraseSection(QByteArrayView text, QStringView section)
 {
     const Wanted wantedSection(section);
     QByteArray out;
@@ -457,7 +457,7 @@ std::optional<QByteArray> EraseSection(QByteArrayView text, QStringView section)
     return out;
 }
 
-std::optional<qint32> ParseInteger(QStringView text)
+std::optional<qint32> parseInteger(QStringView text)
 {
     QString s = text.toString();
     if (s.size() >= 3 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X'))

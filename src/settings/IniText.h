@@ -32,34 +32,34 @@
 // section goes at the end of the file, after one blank line when the file does not already end in one.
 namespace IniText {
 
-// `ReadString` gives at most this many characters of a value.
+// `IniStore::readString` gives at most this many characters of a value.
 inline constexpr qsizetype ReadLimit = 2047;
-// `ReadSection` collects names as the platform does, through a buffer of this many bytes: every name takes
+// `IniStore::readSection` collects names as the platform does, through a buffer of this many bytes: every name takes
 // its length plus one, and one more byte closes the list; a name that does not fit is lost, with all after it.
 inline constexpr qsizetype SectionBufferSize = 16384;
 
-// The value of a key as `ReadString` gives it: decoded (UTF-8, else Windows-1250), cut at a NUL byte,
+// The value of a key as `IniStore::readString` gives it: decoded (UTF-8, else Windows-1250), cut at a NUL byte,
 // blanks trimmed, at most ReadLimit characters. No value when the section or the key is missing.
-std::optional<QString> FindString(QByteArrayView text, QStringView section, QStringView key);
+std::optional<QString> findString(QByteArrayView text, QStringView section, QStringView key);
 
 // The key names of a section in file order (of every section of that name, each name once), limited
 // by SectionBufferSize.
-QStringList SectionKeys(QByteArrayView text, QStringView section);
+QStringList sectionKeys(QByteArrayView text, QStringView section);
 
-// True when SectionKeys(text, section) is not empty.
-bool SectionExists(QByteArrayView text, QStringView section);
+// True when sectionKeys(text, section) is not empty.
+bool sectionExists(QByteArrayView text, QStringView section);
 
 // True when a section name and a key name can be written so that they read back: the key is not empty
 // after trimming blanks and holds no "=", the first character of neither is "[" (key) / the section holds
 // no "]", and neither holds a line break, a NUL character or a lone surrogate (no UTF-8 for it).
-bool CanWrite(QStringView section, QStringView key);
+bool canWrite(QStringView section, QStringView key);
 
 // The bytes a value is stored as: its UTF-8 encoding, cut at its first line break or NUL character
 // (a value is one line).
-QByteArray EncodeValue(QStringView value);
+QByteArray encodeValue(QStringView value);
 
-// The text with the key set to the value (already encoded); CanWrite(section, key) must hold.
-QByteArray SetValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value);
+// The text with the key set to the value (already encoded); canWrite(section, key) must hold.
+QByteArray setValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value);
 
 // A key and its value, already encoded.
 struct KeyValue {
@@ -68,16 +68,16 @@ struct KeyValue {
 };
 
 // The text with the keys of one section set to their values in turn: the same bytes as SetValue for each
-// in turn gives, made in one pass over the text. CanWrite(section, key) must hold for each.
-QByteArray SetValues(QByteArrayView text, QStringView section, const QList<KeyValue>& values);
+// in turn gives, made in one pass over the text. canWrite(section, key) must hold for each.
+QByteArray setValues(QByteArrayView text, QStringView section, const QList<KeyValue>& values);
 
 // The text without any section of that name (header and every line up to the next header), or no value
 // when no section of that name is there.
-std::optional<QByteArray> EraseSection(QByteArrayView text, QStringView section);
+std::optional<QByteArray> eraseSection(QByteArrayView text, QStringView section);
 
-// `ReadInteger`'s conversion: an optional sign, then decimal digits in the
+// `IniStore::readInteger`'s conversion: an optional sign, then decimal digits in the
 // signed 32-bit range or at most 8 significant hexadecimal digits after "$", "x", "X", "0x" or "0X"
 // (a leading "0x"/"0X" of a text of 3 or more characters counts as "$"); no value for anything else.
-std::optional<qint32> ParseInteger(QStringView text);
+std::optional<qint32> parseInteger(QStringView text);
 
 } // namespace IniText

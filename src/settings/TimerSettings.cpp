@@ -11,9 +11,9 @@ QString timerIni(const QString& settingsDir) { return settingsDir + QLatin1Strin
 
 NotificationChoices readChoices(const IniStore& ini)
 {
-    auto flag = [&](const char* key) { return ini.ReadBool(Notifications, QLatin1String(key), false); };
-    auto number = [&](const char* key) { return ini.ReadInteger(Notifications, QLatin1String(key), 0); };
-    auto text = [&](const char* key) { return ini.ReadString(Notifications, QLatin1String(key), QString()); };
+    auto flag = [&](const char* key) { return ini.readBool(Notifications, QLatin1String(key), false); };
+    auto number = [&](const char* key) { return ini.readInteger(Notifications, QLatin1String(key), 0); };
+    auto text = [&](const char* key) { return ini.readString(Notifications, QLatin1String(key), QString()); };
     NotificationChoices c;
     if ((c.powerAction = flag("Zamykanie")))
         c.powerKind = number("Typ zamykania");
@@ -35,8 +35,8 @@ StartUpSettings loadStartUpSettings(const QString& settingsDir)
 {
     const IniStore ini(timerIni(settingsDir));
     StartUpSettings settings;
-    settings.checkForUpdate = ini.ReadBool(SettingsSection, UpdateCheckKey, true);
-    if (ini.SectionExists(Notifications))
+    settings.checkForUpdate = ini.readBool(SettingsSection, UpdateCheckKey, true);
+    if (ini.sectionExists(Notifications))
         settings.notifications = readChoices(ini);
     return settings;
 }
@@ -44,26 +44,26 @@ StartUpSettings loadStartUpSettings(const QString& settingsDir)
 void saveNotificationChoices(const QString& settingsDir, const NotificationChoices& c)
 {
     IniStoreBatch ini(timerIni(settingsDir));
-    ini.WriteBool(Notifications, QStringLiteral("Zamykanie"), c.powerAction);
+    ini.writeBool(Notifications, QStringLiteral("Zamykanie"), c.powerAction);
     if (c.powerKind >= 1 && c.powerKind <= 4)
-        ini.WriteInteger(Notifications, QStringLiteral("Typ zamykania"), c.powerKind);
-    ini.WriteBool(Notifications, QStringLiteral("Zdjecie"), c.picture);
-    ini.WriteString(Notifications, QStringLiteral("Plik zdjecia"), c.picturePath);
-    ini.WriteBool(Notifications, QStringLiteral("Tekst"), c.textMessage);
-    ini.WriteBool(Notifications, QStringLiteral("Dzwiek"), c.sound);
-    ini.WriteInteger(Notifications, QStringLiteral("Dzwiek systemowy"), c.alertSound);
-    ini.WriteString(Notifications, QStringLiteral("Dzwiek z pliku"), c.soundFilePath);
-    ini.WriteBool(Notifications, QStringLiteral("Program"), c.program);
-    ini.WriteString(Notifications, QStringLiteral("Plik programu"), c.programPath);
-    ini.WriteBool(Notifications, QStringLiteral("Wylacz program"), c.quitAtEnd);
-    ini.Commit();
+        ini.writeInteger(Notifications, QStringLiteral("Typ zamykania"), c.powerKind);
+    ini.writeBool(Notifications, QStringLiteral("Zdjecie"), c.picture);
+    ini.writeString(Notifications, QStringLiteral("Plik zdjecia"), c.picturePath);
+    ini.writeBool(Notifications, QStringLiteral("Tekst"), c.textMessage);
+    ini.writeBool(Notifications, QStringLiteral("Dzwiek"), c.sound);
+    ini.writeInteger(Notifications, QStringLiteral("Dzwiek systemowy"), c.alertSound);
+    ini.writeString(Notifications, QStringLiteral("Dzwiek z pliku"), c.soundFilePath);
+    ini.writeBool(Notifications, QStringLiteral("Program"), c.program);
+    ini.writeString(Notifications, QStringLiteral("Plik programu"), c.programPath);
+    ini.writeBool(Notifications, QStringLiteral("Wylacz program"), c.quitAtEnd);
+    ini.commit();
 }
 
 void saveProgramSettings(const QString& settingsDir, bool checkForUpdate, bool rememberChoices)
 {
     IniStoreBatch ini(timerIni(settingsDir));
-    ini.WriteBool(SettingsSection, UpdateCheckKey, checkForUpdate);
+    ini.writeBool(SettingsSection, UpdateCheckKey, checkForUpdate);
     if (!rememberChoices)
-        ini.EraseSection(Notifications);
-    ini.Commit();
+        ini.eraseSection(Notifications);
+    ini.commit();
 }

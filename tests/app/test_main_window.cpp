@@ -377,7 +377,7 @@ void TestMainWindow::settingsDialogChangesTheWindowsFlag()
     emit f.control<TitleImage>("settingsImage")->clicked();
     QVERIFY(seen);
     QVERIFY(!f.window->saveNotificationOnClose());
-    QVERIFY(!IniStore(f.window->settingsDir() + "timer.ini").SectionExists("Powiadomienie"));
+    QVERIFY(!IniStore(f.window->settingsDir() + "timer.ini").sectionExists("Powiadomienie"));
     const AutostartEntry entry(f.configHome.path() + "/autostart");
     QVERIFY(entry.startsProgram(f.executablePath()));
     QVERIFY(f.dialogs.shown.isEmpty());

@@ -128,8 +128,8 @@ void TestNotificationSettings::outOfRangeChoicesAreSavedAsShown()
     });
     f.window->close();
     const IniStore ini(f.window->settingsDir() + "timer.ini");
-    QCOMPARE(ini.ReadString("Powiadomienie", "Typ zamykania", ""), QString("1"));
-    QCOMPARE(ini.ReadString("Powiadomienie", "Dzwiek systemowy", ""), QString("-1"));
+    QCOMPARE(ini.readString("Powiadomienie", "Typ zamykania", ""), QString("1"));
+    QCOMPARE(ini.readString("Powiadomienie", "Dzwiek systemowy", ""), QString("-1"));
 }
 
 // What one run leaves on the page the next run shows; power, text and closing come back armed, the
@@ -173,7 +173,7 @@ void TestNotificationSettings::closingWithoutTheSectionWritesNothing()
     f.control<QCheckBox>("quitAtEndCheck")->setChecked(true);
     f.window->close();
     QVERIFY(f.app.terminating());
-    QVERIFY(!IniStore(f.window->settingsDir() + "timer.ini").SectionExists("Powiadomienie"));
+    QVERIFY(!IniStore(f.window->settingsDir() + "timer.ini").sectionExists("Powiadomienie"));
 }
 
 // The program must always be endable: a save refused at closing is shown, and the close goes on.

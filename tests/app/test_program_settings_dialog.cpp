@@ -333,8 +333,8 @@ void TestProgramSettingsDialog::cases()
     QCOMPARE(d->isVisible(), !errors.isEmpty());
 
     const IniStore ini(timerPath);
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Ustawienia"), QStringLiteral("Wersja"), -1), updateCheckAfter);
-    QCOMPARE(ini.SectionExists(QStringLiteral("Powiadomienie")), sectionAfter);
+    QCOMPARE(ini.readInteger(QStringLiteral("Ustawienia"), QStringLiteral("Wersja"), -1), updateCheckAfter);
+    QCOMPARE(ini.sectionExists(QStringLiteral("Powiadomienie")), sectionAfter);
     QCOMPARE(m_saving, savingAfter);
     if (entryAfter == OwnEntry)
         entryAfter = DesktopEntryText::applicationFile(QStringLiteral("Odliczak"), Program, QStringLiteral("odliczak"));

@@ -52,12 +52,12 @@ int holdLock(const QString& path, int holdMs)
             std::puts("locked");
             std::fflush(stdout);
         }
-        const std::optional<QByteArray> before = IniFileIo::ReadFile(path);
+        const std::optional<QByteArray> before = IniFileIo::readFile(path);
         struct pollfd input {
             STDIN_FILENO, POLLIN, 0
         };
         const bool stop = ::poll(&input, 1, holdMs) != 0;
-        const bool changed = IniFileIo::ReadFile(path) != before;
+        const bool changed = IniFileIo::readFile(path) != before;
         ::flock(dirFd, LOCK_UN);
         if (changed) {
             std::puts("the file changed while the lock was held");
@@ -102,14 +102,14 @@ int main(int argc, char** argv)
         for (qint64 i = start;; ++i) {
             const QChar filler = QChar(u'x' + int(i % 3));
             const QString value = QString::number(i) + u':' + QString(size, filler) + u':' + QString::number(i);
-            ini.WriteString(QStringLiteral("Data"), QStringLiteral("k%1").arg(i % keys), value);
+            ini.writeString(QStringLiteral("Data"), QStringLiteral("k%1").arg(i % keys), value);
         }
     }
     if (mode == u"keys") {
         const QString prefix = QString::fromLocal8Bit(argv[3]);
         const int count = std::atoi(argv[4]);
         for (int i = 0; i < count; ++i)
-            ini.WriteInteger(QStringLiteral("Data"), prefix + QString::number(i), i);
+            ini.writeInteger(QStringLiteral("Data"), prefix + QString::number(i), i);
         return 0;
     }
     if (mode == u"limit") {
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 3;
         try {
-            ini.WriteString(QStringLiteral("Data"), QStringLiteral("big"), QString(std::atoi(argv[4]), u'b'));
+            ini.writeString(QStringLiteral("Data"), QStringLiteral("big"), QString(std::atoi(argv[4]), u'b'));
         } catch (const IniStoreError& e) {
             std::puts(e.message().toUtf8().constData());
             return 0;

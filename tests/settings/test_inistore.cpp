@@ -40,16 +40,16 @@ const QString PolishText = QStringLiteral("Zażółć gęślą jaźń");
 template <typename Store> void writeASave(Store& store)
 {
     const QString notifications = QStringLiteral("Powiadomienie");
-    store.WriteString(notifications, QStringLiteral("Zamykanie"), QStringLiteral("1")); // replaced where it is
-    store.WriteInteger(notifications, QStringLiteral("Nowy"), -5); // new
-    store.WriteBool(notifications, QStringLiteral("Drugi"), false); // another new one
-    store.WriteInteger(notifications, QStringLiteral("NOWY"), 7); // the new one again, in other letter case
-    store.WriteString(notifications, QStringLiteral("ZAMYKANIE"), QStringLiteral("1")); // again, unchanged
-    store.WriteString(QStringLiteral("powiadomienie"), QStringLiteral("Trzeci"), PolishText); // other case
-    store.EraseSection(QStringLiteral("Stara"));
-    store.WriteBool(QStringLiteral("Stara"), QStringLiteral("Znowu"), true); // the erased section anew
-    store.WriteString(QStringLiteral("Nowa"), QStringLiteral("Klucz"), QStringLiteral(" z odstępami "));
-    store.EraseSection(QStringLiteral("Brak"));
+    store.writeString(notifications, QStringLiteral("Zamykanie"), QStringLiteral("1")); // replaced where it is
+    store.writeInteger(notifications, QStringLiteral("Nowy"), -5); // new
+    store.writeBool(notifications, QStringLiteral("Drugi"), false); // another new one
+    store.writeInteger(notifications, QStringLiteral("NOWY"), 7); // the new one again, in other letter case
+    store.writeString(notifications, QStringLiteral("ZAMYKANIE"), QStringLiteral("1")); // again, unchanged
+    store.writeString(QStringLiteral("powiadomienie"), QStringLiteral("Trzeci"), PolishText); // other case
+    store.eraseSection(QStringLiteral("Stara"));
+    store.writeBool(QStringLiteral("Stara"), QStringLiteral("Znowu"), true); // the erased section anew
+    store.writeString(QStringLiteral("Nowa"), QStringLiteral("Klucz"), QStringLiteral(" z odstępami "));
+    store.eraseSection(QStringLiteral("Brak"));
 }
 
 // How many times `action` replaces the file at `path`: the renames onto its name in its folder. The moves
@@ -98,7 +98,7 @@ void killWriterWhileItWorks(const QStringList& arguments)
 
 Q_DECLARE_METATYPE(Save)
 
-class TestIniFile : public QObject {
+class TestIniStore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -190,7 +190,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestIniFile::init()
+void TestIniStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -199,7 +199,7 @@ void TestIniFile::init()
 // ---------------------------------------------------------------------------------------------
 // Conversions
 
-void TestIniFile::parseInteger_data()
+void TestIniStore::parseInteger_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
@@ -257,18 +257,18 @@ void TestIniFile::parseInteger_data()
     QTest::newRow("$0") << "$0" << true << 0;
 }
 
-void TestIniFile::parseInteger()
+void TestIniStore::parseInteger()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(int, value);
-    const std::optional<qint32> result = IniText::ParseInteger(text);
+    const std::optional<qint32> result = IniText::parseInteger(text);
     QCOMPARE(result.has_value(), valid);
     if (valid)
         QCOMPARE(*result, value);
 }
 
-void TestIniFile::readInteger_data()
+void TestIniStore::readInteger_data()
 {
     QTest::addColumn<QByteArray>("line"); // the key's line in the file, or empty for no key
     QTest::addColumn<int>("defaultValue");
@@ -292,17 +292,17 @@ void TestIniFile::readInteger_data()
     QTest::newRow("colour") << QByteArray("k=-16777201") << 0 << -16777201;
 }
 
-void TestIniFile::readInteger()
+void TestIniStore::readInteger()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, defaultValue);
     QFETCH(int, expected);
     writeFile(path(), "[S]\r\n" + line + "\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
+    QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
 }
 
-void TestIniFile::readBool_data()
+void TestIniStore::readBool_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("defaultValue");
@@ -323,34 +323,34 @@ void TestIniFile::readBool_data()
     }
 }
 
-void TestIniFile::readBool()
+void TestIniStore::readBool()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
     writeFile(path(), "[S]\r\n" + line + "\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
+    QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
 }
 
-void TestIniFile::writeEncodings()
+void TestIniStore::writeEncodings()
 {
     IniStore ini(path());
-    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("neg"), -5);
-    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("min"), INT_MIN);
-    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("zero"), 0);
-    ini.WriteBool(QStringLiteral("S"), QStringLiteral("yes"), true);
-    ini.WriteBool(QStringLiteral("S"), QStringLiteral("no"), false);
+    ini.writeInteger(QStringLiteral("S"), QStringLiteral("neg"), -5);
+    ini.writeInteger(QStringLiteral("S"), QStringLiteral("min"), INT_MIN);
+    ini.writeInteger(QStringLiteral("S"), QStringLiteral("zero"), 0);
+    ini.writeBool(QStringLiteral("S"), QStringLiteral("yes"), true);
+    ini.writeBool(QStringLiteral("S"), QStringLiteral("no"), false);
     QCOMPARE(readFile(path()), QByteArray("[S]\r\nneg=-5\r\nmin=-2147483648\r\nzero=0\r\nyes=1\r\nno=0\r\n"));
-    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("min"), 0), INT_MIN);
-    QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("yes"), false), true);
-    QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("no"), true), false);
+    QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("min"), 0), INT_MIN);
+    QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("yes"), false), true);
+    QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("no"), true), false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading rules
 
-void TestIniFile::readLimit_data()
+void TestIniStore::readLimit_data()
 {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("expected");
@@ -368,16 +368,16 @@ void TestIniFile::readLimit_data()
     QTest::newRow("trimmed first") << "     " + QByteArray(2047, 'a') + "  " << QString(2047, u'a');
 }
 
-void TestIniFile::readLimit()
+void TestIniStore::readLimit()
 {
     QFETCH(QByteArray, stored);
     QFETCH(QString, expected);
     writeFile(path(), "[S]\r\nk=" + stored + "\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
 }
 
-void TestIniFile::quotesKept_data()
+void TestIniStore::quotesKept_data()
 {
     QTest::addColumn<QString>("value");
     QTest::newRow("comma text of a blank line") << QStringLiteral("\" \"");
@@ -388,16 +388,16 @@ void TestIniFile::quotesKept_data()
     QTest::newRow("quote inside") << QStringLiteral("a\"b");
 }
 
-void TestIniFile::quotesKept()
+void TestIniStore::quotesKept()
 {
     QFETCH(QString, value);
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), value);
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), value);
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
     QCOMPARE(readFile(path()), "[S]\r\nk=" + value.toUtf8() + "\r\n");
 }
 
-void TestIniFile::blanksTrimmed_data()
+void TestIniStore::blanksTrimmed_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("expected");
@@ -410,47 +410,47 @@ void TestIniFile::blanksTrimmed_data()
     QTest::newRow("second =") << QByteArray("k = a=b ") << QStringLiteral("a=b");
 }
 
-void TestIniFile::blanksTrimmed()
+void TestIniStore::blanksTrimmed()
 {
     QFETCH(QByteArray, line);
     QFETCH(QString, expected);
     writeFile(path(), "[S]\r\n" + line + "\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expected);
 }
 
-void TestIniFile::emptyValueIsNotDefault()
+void TestIniStore::emptyValueIsNotDefault()
 {
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString());
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QString());
     QCOMPARE(readFile(path()), QByteArray("[S]\r\nk=\r\n"));
-    const QString v = ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def"));
+    const QString v = ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def"));
     QVERIFY(v.isEmpty());
 }
 
-void TestIniFile::missingGivesDefault()
+void TestIniStore::missingGivesDefault()
 {
     IniStore missingFile(path(QStringLiteral("none.ini")));
-    QCOMPARE(missingFile.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
+    QCOMPARE(missingFile.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
              QStringLiteral("d"));
     IniStore missingFolder(path(QStringLiteral("no/such/folder.ini")));
-    QCOMPARE(missingFolder.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 7), 7);
-    QVERIFY(missingFolder.ReadSection(QStringLiteral("S")).isEmpty());
+    QCOMPARE(missingFolder.readInteger(QStringLiteral("S"), QStringLiteral("k"), 7), 7);
+    QVERIFY(missingFolder.readSection(QStringLiteral("S")).isEmpty());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.ini"))));
 
     writeFile(path(), "[S]\r\nk=1\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(QStringLiteral("T"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("d")), QStringLiteral("d"));
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QString(), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(ini.readString(QStringLiteral("T"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(ini.readString(QStringLiteral("S"), QString(), QStringLiteral("d")), QStringLiteral("d"));
 
     // A folder where the file should be reads as a missing file.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dir.ini")));
     IniStore folder(path(QStringLiteral("dir.ini")));
-    QCOMPARE(folder.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(folder.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
 }
 
-void TestIniFile::namesIgnoreCase_data()
+void TestIniStore::namesIgnoreCase_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("section");
@@ -467,44 +467,44 @@ void TestIniFile::namesIgnoreCase_data()
         << QByteArray("[Sekcja]\r\nk=v\r\n") << QStringLiteral(" Sekcja ") << QStringLiteral(" k ");
 }
 
-void TestIniFile::namesIgnoreCase()
+void TestIniStore::namesIgnoreCase()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, section);
     QFETCH(QString, key);
     writeFile(path(), file);
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(section, key, QStringLiteral("def")), QStringLiteral("v"));
-    QVERIFY(ini.SectionExists(section));
-    ini.WriteString(section, key, QStringLiteral("w"));
-    QCOMPARE(ini.ReadString(section, key, QStringLiteral("def")), QStringLiteral("w"));
+    QCOMPARE(ini.readString(section, key, QStringLiteral("def")), QStringLiteral("v"));
+    QVERIFY(ini.sectionExists(section));
+    ini.writeString(section, key, QStringLiteral("w"));
+    QCOMPARE(ini.readString(section, key, QStringLiteral("def")), QStringLiteral("w"));
     QCOMPARE(readFile(path()).size(), file.size()); // replaced in place, no second key or section
 }
 
-void TestIniFile::firstOccurrenceWins()
+void TestIniStore::firstOccurrenceWins()
 {
     writeFile(path(), "[A]\r\nk=1\r\nk=2\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
-    QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("j"), QString()), QStringLiteral("5"));
-    QCOMPARE(ini.ReadSection(QStringLiteral("A")), QStringList({QStringLiteral("k"), QStringLiteral("j")}));
-    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("x"));
-    ini.WriteString(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("n"));
+    QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+    QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("j"), QString()), QStringLiteral("5"));
+    QCOMPARE(ini.readSection(QStringLiteral("A")), QStringList({QStringLiteral("k"), QStringLiteral("j")}));
+    ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("x"));
+    ini.writeString(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("n"));
     QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=x\r\nk=2\r\nnew=n\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5\r\n"));
 }
 
-void TestIniFile::nulCutsValue()
+void TestIniStore::nulCutsValue()
 {
     writeFile(path(), raw("[S]\r\nk=ab\0cd\r\nj= x \0\r\n"));
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("ab"));
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("j"), QString()), QStringLiteral("x"));
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("ab"));
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("j"), QString()), QStringLiteral("x"));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Sections
 
-void TestIniFile::sectionExists_data()
+void TestIniStore::sectionExists_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("exists");
@@ -520,27 +520,27 @@ void TestIniFile::sectionExists_data()
     QTest::newRow("empty file") << QByteArray() << false;
 }
 
-void TestIniFile::sectionExists()
+void TestIniStore::sectionExists()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, exists);
     writeFile(path(), file);
     IniStore ini(path());
-    QCOMPARE(ini.SectionExists(QStringLiteral("S")), exists);
-    QCOMPARE(!ini.ReadSection(QStringLiteral("S")).isEmpty(), exists);
+    QCOMPARE(ini.sectionExists(QStringLiteral("S")), exists);
+    QCOMPARE(!ini.readSection(QStringLiteral("S")).isEmpty(), exists);
 }
 
-void TestIniFile::readSection()
+void TestIniStore::readSection()
 {
     writeFile(path(), "x=0\r\n[S]\r\nb=1\r\n; c=2\r\n a = 3\r\nB=4\r\nno equals\r\n=5\r\n[T]\r\nt=1\r\n[s]\r\nz=9\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadSection(QStringLiteral("S")),
+    QCOMPARE(ini.readSection(QStringLiteral("S")),
              QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("z")}));
-    QCOMPARE(ini.ReadSection(QStringLiteral("T")), QStringList {QStringLiteral("t")});
-    QVERIFY(ini.ReadSection(QStringLiteral("missing")).isEmpty());
+    QCOMPARE(ini.readSection(QStringLiteral("T")), QStringList {QStringLiteral("t")});
+    QVERIFY(ini.readSection(QStringLiteral("missing")).isEmpty());
 }
 
-void TestIniFile::readSectionBufferLimit()
+void TestIniStore::readSectionBufferLimit()
 {
     // 2000 names of 9 bytes take 10 bytes each: 1638 fit into 16384 bytes with the closing byte.
     QByteArray file("[S]\r\n");
@@ -548,88 +548,88 @@ void TestIniFile::readSectionBufferLimit()
         file += "key" + QByteArray::number(100000 + i) + "=1\r\n";
     writeFile(path(), file);
     IniStore ini(path());
-    const QStringList names = ini.ReadSection(QStringLiteral("S"));
+    const QStringList names = ini.readSection(QStringLiteral("S"));
     QCOMPARE(names.size(), (16384 - 1) / 10);
     QCOMPARE(names.first(), QStringLiteral("key100000"));
     QCOMPARE(names.last(), QStringLiteral("key%1").arg(100000 + names.size() - 1));
 }
 
-void TestIniFile::eraseMissingSection()
+void TestIniStore::eraseMissingSection()
 {
     const QByteArray file("; comment\r\n[A]\r\nk=1\r\n\r\n[B]\nj=2");
     writeFile(path(), file);
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
     IniStore ini(path());
-    ini.EraseSection(QStringLiteral("C"));
+    ini.eraseSection(QStringLiteral("C"));
     struct stat after;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
     QCOMPARE(readFile(path()), file);
     QCOMPARE(after.st_ino, before.st_ino); // not even rewritten
 
     IniStore missingFile(path(QStringLiteral("none.ini")));
-    missingFile.EraseSection(QStringLiteral("A"));
+    missingFile.eraseSection(QStringLiteral("A"));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.ini"))));
     IniStore missingFolder(path(QStringLiteral("no/such.ini")));
-    missingFolder.EraseSection(QStringLiteral("A"));
+    missingFolder.eraseSection(QStringLiteral("A"));
 }
 
-void TestIniFile::eraseSection()
+void TestIniStore::eraseSection()
 {
     writeFile(path(), "top\r\n[A]\r\nk=1\r\n; about A\r\n\r\n[B]\nj=2\n[a]\r\nm=3\r\n[C]\rc=1\r");
     IniStore ini(path());
-    ini.EraseSection(QStringLiteral("A"));
+    ini.eraseSection(QStringLiteral("A"));
     QCOMPARE(readFile(path()), QByteArray("top\r\n[B]\nj=2\n[C]\rc=1\r"));
-    QVERIFY(!ini.SectionExists(QStringLiteral("A")));
-    ini.EraseSection(QStringLiteral("C"));
+    QVERIFY(!ini.sectionExists(QStringLiteral("A")));
+    ini.eraseSection(QStringLiteral("C"));
     QCOMPARE(readFile(path()), QByteArray("top\r\n[B]\nj=2\n"));
-    ini.EraseSection(QStringLiteral("B"));
+    ini.eraseSection(QStringLiteral("B"));
     QCOMPARE(readFile(path()), QByteArray("top\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void TestIniFile::writeCreatesFile()
+void TestIniStore::writeCreatesFile()
 {
     QVERIFY(!QFileInfo::exists(path()));
     {
         IniStore ini(path());
         QVERIFY(!QFileInfo::exists(path())); // creating the store touches nothing
-        ini.WriteString(QStringLiteral("Sekcja"), QStringLiteral("Klucz"), QStringLiteral("wartość"));
+        ini.writeString(QStringLiteral("Sekcja"), QStringLiteral("Klucz"), QStringLiteral("wartość"));
     }
     QCOMPARE(readFile(path()), QByteArray("[Sekcja]\r\nKlucz=warto\xC5\x9B\xC4\x87\r\n"));
 }
 
-void TestIniFile::writeReplacesInPlace()
+void TestIniStore::writeReplacesInPlace()
 {
     writeFile(path(), "[A]\nk = old \nj=1\n[B]\r\nk=2\r\n");
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("a"), QStringLiteral("K"), QStringLiteral("new"));
+    ini.writeString(QStringLiteral("a"), QStringLiteral("K"), QStringLiteral("new"));
     QCOMPARE(readFile(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=2\r\n"));
-    ini.WriteString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3"));
+    ini.writeString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3"));
     QCOMPARE(readFile(path()), QByteArray("[A]\nk=new\nj=1\n[B]\r\nk=3\r\n"));
 }
 
-void TestIniFile::writeAddsKeyAtEndOfSection()
+void TestIniStore::writeAddsKeyAtEndOfSection()
 {
     writeFile(path(), "[A]\r\nk=1\r\n; comment\r\n\r\n[B]\r\nj=2");
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("x"));
+    ini.writeString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("x"));
     QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2"));
-    ini.WriteString(QStringLiteral("B"), QStringLiteral("m"), QStringLiteral("y"));
+    ini.writeString(QStringLiteral("B"), QStringLiteral("m"), QStringLiteral("y"));
     QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=1\r\nn=x\r\n; comment\r\n\r\n[B]\r\nj=2\r\nm=y\r\n"));
 
     writeFile(path(), "[A]\r\n\r\n[B]\r\n");
-    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
     QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\n"));
 
     writeFile(path(), "[A]");
-    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
     QCOMPARE(readFile(path()), QByteArray("[A]\r\nk=1\r\n"));
 }
 
-void TestIniFile::writeAddsSectionAtEnd_data()
+void TestIniStore::writeAddsSectionAtEnd_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
@@ -642,17 +642,17 @@ void TestIniFile::writeAddsSectionAtEnd_data()
     QTest::newRow("text only") << QByteArray("hello") << QByteArray("hello\r\n\r\n[N]\r\nk=v\r\n");
 }
 
-void TestIniFile::writeAddsSectionAtEnd()
+void TestIniStore::writeAddsSectionAtEnd()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     writeFile(path(), before);
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("N"), QStringLiteral("k"), QStringLiteral("v"));
+    ini.writeString(QStringLiteral("N"), QStringLiteral("k"), QStringLiteral("v"));
     QCOMPARE(readFile(path()), after);
 }
 
-void TestIniFile::writeKeepsOtherLines_data()
+void TestIniStore::writeKeepsOtherLines_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after"); // after writing [S] k=new
@@ -680,26 +680,26 @@ void TestIniFile::writeKeepsOtherLines_data()
         << QByteArray("[S] ; note\r\nk=old\r\n") << QByteArray("[S] ; note\r\nk=new\r\n");
 }
 
-void TestIniFile::writeKeepsOtherLines()
+void TestIniStore::writeKeepsOtherLines()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     writeFile(path(), before);
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
     QCOMPARE(readFile(path()), after);
 }
 
-void TestIniFile::writeValueIsOneLine()
+void TestIniStore::writeValueIsOneLine()
 {
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("first\r\nsecond"));
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("a\nb"));
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("first\r\nsecond"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("a\nb"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
     QCOMPARE(readFile(path()), QByteArray("[S]\r\nk=first\r\nj=a\r\nn=a\r\n"));
 }
 
-void TestIniFile::writeRejectsUnreadableNames_data()
+void TestIniStore::writeRejectsUnreadableNames_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
@@ -721,60 +721,60 @@ void TestIniFile::writeRejectsUnreadableNames_data()
                                              << "k";
 }
 
-void TestIniFile::writeRejectsUnreadableNames()
+void TestIniStore::writeRejectsUnreadableNames()
 {
     QFETCH(QString, section);
     QFETCH(QString, key);
     IniStore ini(path());
-    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.WriteString(section, key, QStringLiteral("v")));
+    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.writeString(section, key, QStringLiteral("v")));
     QVERIFY(!QFileInfo::exists(path()));
 }
 
-void TestIniFile::writeLeavesNoTemporaryFile()
+void TestIniStore::writeLeavesNoTemporaryFile()
 {
     IniStore ini(path());
     for (int i = 0; i < 5; ++i)
-        ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
-    ini.EraseSection(QStringLiteral("S"));
+        ini.writeInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
+    ini.eraseSection(QStringLiteral("S"));
     QCOMPARE(folderEntries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
-void TestIniFile::writeKeepsPermissions()
+void TestIniStore::writeKeepsPermissions()
 {
     writeFile(path(), "[S]\r\nk=1\r\n");
     QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
     QCOMPARE(QFile::permissions(path()) & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
 }
 
-void TestIniFile::writeThroughSymlink()
+void TestIniStore::writeThroughSymlink()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("real")));
     const QString target = path(QStringLiteral("real/target.ini"));
     writeFile(target, "[S]\r\nk=1\r\n");
     QVERIFY(QFile::link(target, path(QStringLiteral("link.ini"))));
     IniStore ini(path(QStringLiteral("link.ini")));
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
     QVERIFY(QFileInfo(path(QStringLiteral("link.ini"))).isSymLink());
     QCOMPARE(readFile(target), QByteArray("[S]\r\nk=2\r\n"));
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("2"));
 }
 
-void TestIniFile::unchangedWriteTouchesNothing()
+void TestIniStore::unchangedWriteTouchesNothing()
 {
     writeFile(path(), "[S]\r\nk=1\r\n");
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1"));
     struct stat after;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
 }
 
-void TestIniFile::leftoverTemporaryFile_data()
+void TestIniStore::leftoverTemporaryFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("clearedAway"); // the name is removed (a folder stays)
@@ -785,7 +785,7 @@ void TestIniFile::leftoverTemporaryFile_data()
     QTest::newRow("folder") << "folder" << false;
 }
 
-void TestIniFile::leftoverTemporaryFile()
+void TestIniStore::leftoverTemporaryFile()
 {
     // Whatever stands at the name that temporary files once always had neither stops nor holds up a write,
     // and nothing it points to changes. The write runs in a helper process: one that hangs fails the test.
@@ -829,7 +829,7 @@ void TestIniFile::leftoverTemporaryFile()
 // ---------------------------------------------------------------------------------------------
 // Refused writes
 
-void TestIniFile::refusedWrite_data()
+void TestIniStore::refusedWrite_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing folder") << "missing folder";
@@ -839,7 +839,7 @@ void TestIniFile::refusedWrite_data()
     QTest::newRow("unreadable file") << "unreadable";
 }
 
-void TestIniFile::refusedWrite()
+void TestIniStore::refusedWrite()
 {
     QFETCH(QString, kind);
     QString file = path();
@@ -850,7 +850,7 @@ void TestIniFile::refusedWrite()
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("test.ini")));
     } else {
         IniStore ini(file);
-        ini.WriteString(QStringLiteral("S"), QStringLiteral("first"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("S"), QStringLiteral("first"), QStringLiteral("1"));
         before = readFile(file);
         if (kind == u"read-only") {
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
@@ -871,7 +871,7 @@ void TestIniFile::refusedWrite()
     IniStore ini(file);
     bool thrown = false;
     try {
-        ini.WriteString(QStringLiteral("S"), QStringLiteral("second"), QStringLiteral("2"));
+        ini.writeString(QStringLiteral("S"), QStringLiteral("second"), QStringLiteral("2"));
     } catch (const IniStoreError& e) {
         thrown = true;
         QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + file);
@@ -880,8 +880,8 @@ void TestIniFile::refusedWrite()
         QCOMPARE(QString::fromUtf8(base.what()), QStringLiteral("Unable to write to ") + file);
     }
     QVERIFY(thrown);
-    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.WriteInteger(QStringLiteral("S"), QStringLiteral("n"), 1));
-    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.WriteBool(QStringLiteral("S"), QStringLiteral("b"), true));
+    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.writeInteger(QStringLiteral("S"), QStringLiteral("n"), 1));
+    QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.writeBool(QStringLiteral("S"), QStringLiteral("b"), true));
 
     if (kind == u"read-only folder")
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -891,9 +891,9 @@ void TestIniFile::refusedWrite()
     if (!before.isEmpty()) {
         // The value written before the refusal stays; erasing is refused the same way.
         QCOMPARE(readFile(file), before);
-        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("first"), QString()), QStringLiteral("1"));
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("first"), QString()), QStringLiteral("1"));
         if (kind == u"read-only")
-            QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.EraseSection(QStringLiteral("S")));
+            QVERIFY_THROWS_EXCEPTION(IniStoreError, ini.eraseSection(QStringLiteral("S")));
     }
     if (kind == u"missing folder")
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing")))); // the store never creates a folder
@@ -904,11 +904,11 @@ void TestIniFile::refusedWrite()
     QVERIFY2(left.filter(QStringLiteral(".tmp")).isEmpty(), qPrintable(left.join(u' ')));
 }
 
-void TestIniFile::diskFull()
+void TestIniStore::diskFull()
 {
     // A file size limit makes the temporary file's write fail as a full disk would.
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("Data"), QStringLiteral("small"), QStringLiteral("kept"));
+    ini.writeString(QStringLiteral("Data"), QStringLiteral("small"), QStringLiteral("kept"));
     const QByteArray before = readFile(path());
 
     QProcess writer;
@@ -926,7 +926,7 @@ void TestIniFile::diskFull()
 // ---------------------------------------------------------------------------------------------
 // Saves
 
-void TestIniFile::batchLeavesTheBytesOfSeparateWrites_data()
+void TestIniStore::batchLeavesTheBytesOfSeparateWrites_data()
 {
     QTest::addColumn<QByteArray>("file"); // "-": no file
     QTest::newRow("no file") << QByteArray("-");
@@ -942,7 +942,7 @@ void TestIniFile::batchLeavesTheBytesOfSeparateWrites_data()
 }
 
 // A batch leaves exactly the bytes that its writes made one by one leave.
-void TestIniFile::batchLeavesTheBytesOfSeparateWrites()
+void TestIniStore::batchLeavesTheBytesOfSeparateWrites()
 {
     QFETCH(QByteArray, file);
     const QString oneByOne = path(QStringLiteral("one-by-one.ini"));
@@ -956,22 +956,22 @@ void TestIniFile::batchLeavesTheBytesOfSeparateWrites()
     IniStoreBatch batch(together);
     writeASave(batch);
     QCOMPARE(readFile(together), file == "-" ? QByteArray() : file); // nothing before the commit
-    batch.Commit();
+    batch.commit();
     QCOMPARE(readFile(together), readFile(oneByOne));
 }
 
 // A name that could not be read back fails the save before anything is written.
-void TestIniFile::batchWithAnUnwritableNameWritesNothing()
+void TestIniStore::batchWithAnUnwritableNameWritesNothing()
 {
     writeFile(path(), "[Data]\r\nA=1\r\n");
     IniStoreBatch batch(path());
-    batch.WriteString(QStringLiteral("Data"), QStringLiteral("A"), QStringLiteral("2"));
+    batch.writeString(QStringLiteral("Data"), QStringLiteral("A"), QStringLiteral("2"));
     QVERIFY_THROWS_EXCEPTION(IniStoreError,
-                             batch.WriteString(QStringLiteral("Data"), QStringLiteral("B=C"), QStringLiteral("3")));
+                             batch.writeString(QStringLiteral("Data"), QStringLiteral("B=C"), QStringLiteral("3")));
     QCOMPARE(readFile(path()), QByteArray("[Data]\r\nA=1\r\n"));
 }
 
-void TestIniFile::savesReplaceTheFileOnce_data()
+void TestIniStore::savesReplaceTheFileOnce_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<Save>("save");
@@ -984,7 +984,7 @@ void TestIniFile::savesReplaceTheFileOnce_data()
 }
 
 // One save replaces the settings file once: it holds either the whole old set or the whole new one.
-void TestIniFile::savesReplaceTheFileOnce()
+void TestIniStore::savesReplaceTheFileOnce()
 {
     QFETCH(QString, file);
     QFETCH(Save, save);
@@ -995,7 +995,7 @@ void TestIniFile::savesReplaceTheFileOnce()
 // ---------------------------------------------------------------------------------------------
 // Crashes and concurrency
 
-void TestIniFile::killDuringWritesNeverTearsFile()
+void TestIniStore::killDuringWritesNeverTearsFile()
 {
     constexpr int Keys = 20;
     constexpr int Size = 20000; // a file of about 400 kB: each write takes a while
@@ -1004,7 +1004,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     {
         IniStore ini(path());
         for (int k = 0; k < Keys; ++k)
-            ini.WriteString(QStringLiteral("Data"), QStringLiteral("k%1").arg(k),
+            ini.writeString(QStringLiteral("Data"), QStringLiteral("k%1").arg(k),
                             QStringLiteral("0:%1:0").arg(QString(Size, u'x')));
     }
     const QRegularExpression valueRe(QStringLiteral("^k(\\d+)=(\\d+):(x+|y+|z+):(\\d+)$"));
@@ -1042,7 +1042,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
         IniStore ini(path());
         const qint64 before = highest;
         for (int k = 0; k < Keys; ++k) {
-            const QString v = ini.ReadString(QStringLiteral("Data"), QStringLiteral("k%1").arg(k), QString());
+            const QString v = ini.readString(QStringLiteral("Data"), QStringLiteral("k%1").arg(k), QString());
             highest = qMax(highest, v.section(u':', 0, 0).toLongLong());
         }
         if (highest > before)
@@ -1055,7 +1055,7 @@ void TestIniFile::killDuringWritesNeverTearsFile()
     QVERIFY2(left.size() <= 2, qPrintable(left.join(u' ')));
 }
 
-void TestIniFile::killDuringSavesLeavesWholeSets_data()
+void TestIniStore::killDuringSavesLeavesWholeSets_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("file");
@@ -1067,7 +1067,7 @@ void TestIniFile::killDuringSavesLeavesWholeSets_data()
 
 // A writer saves numbered sets (NumberedSaves.h) one after another and is killed at any moment: the file
 // then holds one whole set, never keys of two.
-void TestIniFile::killDuringSavesLeavesWholeSets()
+void TestIniStore::killDuringSavesLeavesWholeSets()
 {
     QFETCH(QString, kind);
     QFETCH(QString, file);
@@ -1113,7 +1113,7 @@ void TestIniFile::killDuringSavesLeavesWholeSets()
     QVERIFY2(roundsWithProgress >= RoundsWithProgress, "the writer seldom got going: the kills did not hit saves");
 }
 
-void TestIniFile::concurrentWritersLoseNothing()
+void TestIniStore::concurrentWritersLoseNothing()
 {
     constexpr int Count = 150;
     QProcess a;
@@ -1127,16 +1127,16 @@ void TestIniFile::concurrentWritersLoseNothing()
     QCOMPARE(a.exitCode(), 0);
     QCOMPARE(b.exitCode(), 0);
     IniStore ini(path());
-    const QStringList names = ini.ReadSection(QStringLiteral("Data"));
+    const QStringList names = ini.readSection(QStringLiteral("Data"));
     QCOMPARE(names.size(), 2 * Count);
     for (int i = 0; i < Count; ++i) {
-        QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("a%1").arg(i), -1), i);
-        QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("b%1").arg(i), -1), i);
+        QCOMPARE(ini.readInteger(QStringLiteral("Data"), QStringLiteral("a%1").arg(i), -1), i);
+        QCOMPARE(ini.readInteger(QStringLiteral("Data"), QStringLiteral("b%1").arg(i), -1), i);
     }
     QCOMPARE(readFile(path()).count("[Data]"), 1);
 }
 
-void TestIniFile::writeRefusedWhileLockHeld()
+void TestIniStore::writeRefusedWhileLockHeld()
 {
     // A writer that keeps the folder's lock longer than another waits for it (stalled in its flush, say):
     // the other's write is refused, not made without the lock and then lost under the holder's.
@@ -1145,7 +1145,7 @@ void TestIniFile::writeRefusedWhileLockHeld()
     holder.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("lock"), path(), QStringLiteral("60000")});
     QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readLine(), QByteArray("locked\n"));
-    const bool written = IniFileIo::ModifyFile(
+    const bool written = IniFileIo::modifyFile(
         path(), [](const QByteArray&) { return QByteArray("[S]\r\nk=other\r\n"); }, std::chrono::milliseconds(300));
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(10000));
@@ -1155,7 +1155,7 @@ void TestIniFile::writeRefusedWhileLockHeld()
     QCOMPARE(folderEntries(m_dir->path()), QStringList {QStringLiteral("test.ini")});
 }
 
-void TestIniFile::waitingWriterNotStarved()
+void TestIniStore::waitingWriterNotStarved()
 {
     // A writer that lets the lock go and at once takes it again leaves a gap far too short for a writer that
     // only looks now and then; one waiting for the lock gets its turn, under the lock, within the usual wait.
@@ -1164,7 +1164,7 @@ void TestIniFile::waitingWriterNotStarved()
     holder.start(QStringLiteral(INISTORE_WRITER), {QStringLiteral("lock"), path(), QStringLiteral("20")});
     QVERIFY(holder.waitForReadyRead(10000));
     IniStore ini(path());
-    QVERIFY_THROWS_NO_EXCEPTION(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
+    QVERIFY_THROWS_NO_EXCEPTION(ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(10000));
     QCOMPARE(holder.exitCode(), 0); // nobody wrote while it held the lock
@@ -1174,7 +1174,7 @@ void TestIniFile::waitingWriterNotStarved()
 // ---------------------------------------------------------------------------------------------
 // Encodings
 
-void TestIniFile::windows1250Values_data()
+void TestIniStore::windows1250Values_data()
 {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("expected");
@@ -1188,51 +1188,51 @@ void TestIniFile::windows1250Values_data()
     QTest::newRow("cut UTF-8 sequence") << QByteArray("\xC5") << QStringLiteral("Ĺ");
 }
 
-void TestIniFile::windows1250Values()
+void TestIniStore::windows1250Values()
 {
     QFETCH(QByteArray, stored);
     QFETCH(QString, expected);
     writeFile(path(), "[S]\r\nk=" + stored + "\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), expected);
-    QCOMPARE(DecodeIniBytes(stored), expected);
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), expected);
+    QCOMPARE(decodeIniBytes(stored), expected);
 }
 
-void TestIniFile::windows1250Names()
+void TestIniStore::windows1250Names()
 {
     writeFile(path(), "[Ustawienia \xAF]\r\n\xA3\xF3\x64\x9F=1\r\n");
     IniStore ini(path());
-    QCOMPARE(ini.ReadSection(QStringLiteral("Ustawienia Ż")), QStringList {QStringLiteral("Łódź")});
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Ustawienia Ż"), QStringLiteral("Łódź"), 0), 1);
+    QCOMPARE(ini.readSection(QStringLiteral("Ustawienia Ż")), QStringList {QStringLiteral("Łódź")});
+    QCOMPARE(ini.readInteger(QStringLiteral("Ustawienia Ż"), QStringLiteral("Łódź"), 0), 1);
 }
 
-void TestIniFile::writeKeepsUtf8()
+void TestIniStore::writeKeepsUtf8()
 {
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("Żółw"), QStringLiteral("Gęś"), PolishText);
+    ini.writeString(QStringLiteral("Żółw"), QStringLiteral("Gęś"), PolishText);
     QCOMPARE(readFile(path()), "[" + QStringLiteral("Żółw").toUtf8() + "]\r\n" + QStringLiteral("Gęś").toUtf8() + "="
                                    + PolishText.toUtf8() + "\r\n");
-    QCOMPARE(ini.ReadString(QStringLiteral("żółw"), QStringLiteral("GĘŚ"), QString()), PolishText);
+    QCOMPARE(ini.readString(QStringLiteral("żółw"), QStringLiteral("GĘŚ"), QString()), PolishText);
 }
 
-void TestIniFile::mixedEncodings()
+void TestIniStore::mixedEncodings()
 {
     // A Windows file into which the program writes: each value is decoded on its own.
     writeFile(path(), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\n");
     IniStore ini(path());
-    ini.WriteString(QStringLiteral("Tekst"), QStringLiteral("nowy"), PolishText);
-    QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("stary"), QString()), PolishText);
-    QCOMPARE(ini.ReadString(QStringLiteral("Tekst"), QStringLiteral("nowy"), QString()), PolishText);
+    ini.writeString(QStringLiteral("Tekst"), QStringLiteral("nowy"), PolishText);
+    QCOMPARE(ini.readString(QStringLiteral("Tekst"), QStringLiteral("stary"), QString()), PolishText);
+    QCOMPARE(ini.readString(QStringLiteral("Tekst"), QStringLiteral("nowy"), QString()), PolishText);
     QCOMPARE(readFile(path()), "[Tekst]\r\nstary=" + PolishCp1250 + "\r\nnowy=" + PolishText.toUtf8() + "\r\n");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Bad input
 
-void TestIniFile::badInput_data()
+void TestIniStore::badInput_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("expectedK"); // ReadString("S", "k", "def")
+    QTest::addColumn<QString>("expectedK"); // readString("S", "k", "def")
 
     QByteArray garbage(65536, '\0');
     quint32 x = 12345;
@@ -1255,30 +1255,30 @@ void TestIniFile::badInput_data()
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\r\nk=4\r\n") << QStringLiteral("4");
 }
 
-void TestIniFile::badInput()
+void TestIniStore::badInput()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, expectedK);
     writeFile(path(), file);
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expectedK);
-    ini.ReadSection(QStringLiteral("S"));
-    ini.SectionExists(QStringLiteral("S"));
-    ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0);
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), expectedK);
+    ini.readSection(QStringLiteral("S"));
+    ini.sectionExists(QStringLiteral("S"));
+    ini.readInteger(QStringLiteral("S"), QStringLiteral("k"), 0);
 
     // A write of a new key in a new section keeps every byte there was.
-    ini.WriteString(QStringLiteral("Nowa"), QStringLiteral("n"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("Nowa"), QStringLiteral("n"), QStringLiteral("1"));
     const QByteArray after = readFile(path());
     QVERIFY(after.startsWith(file));
-    QCOMPARE(ini.ReadString(QStringLiteral("Nowa"), QStringLiteral("n"), QString()), QStringLiteral("1"));
+    QCOMPARE(ini.readString(QStringLiteral("Nowa"), QStringLiteral("n"), QString()), QStringLiteral("1"));
     // Erasing it again gives the old bytes back, but for the line end and blank line put before it.
-    ini.EraseSection(QStringLiteral("Nowa"));
+    ini.eraseSection(QStringLiteral("Nowa"));
     const QByteArray erased = readFile(path());
     QVERIFY(erased.startsWith(file));
     QVERIFY(erased.size() - file.size() <= 4);
 }
 
-void TestIniFile::hugeFile()
+void TestIniStore::hugeFile()
 {
     // 50 MB: about a million keys in a thousand sections.
     QByteArray file;
@@ -1291,15 +1291,15 @@ void TestIniFile::hugeFile()
     file += "[Last]\r\nk=end\r\n";
     writeFile(path(), file);
     IniStore ini(path());
-    QCOMPARE(ini.ReadString(QStringLiteral("Last"), QStringLiteral("k"), QString()), QStringLiteral("end"));
-    QCOMPARE(ini.ReadString(QStringLiteral("Section7"), QStringLiteral("key999"), QString()),
+    QCOMPARE(ini.readString(QStringLiteral("Last"), QStringLiteral("k"), QString()), QStringLiteral("end"));
+    QCOMPARE(ini.readString(QStringLiteral("Section7"), QStringLiteral("key999"), QString()),
              QStringLiteral("value number 999 of the section"));
-    ini.WriteString(QStringLiteral("Section0"), QStringLiteral("key0"), QStringLiteral("changed"));
-    QCOMPARE(ini.ReadString(QStringLiteral("Section0"), QStringLiteral("key0"), QString()), QStringLiteral("changed"));
+    ini.writeString(QStringLiteral("Section0"), QStringLiteral("key0"), QStringLiteral("changed"));
+    QCOMPARE(ini.readString(QStringLiteral("Section0"), QStringLiteral("key0"), QString()), QStringLiteral("changed"));
     const QByteArray after = readFile(path());
     QCOMPARE(after.size(), file.size() - qsizetype(strlen("value number 0 of the section")) + 7);
     QVERIFY(after.endsWith("[Last]\r\nk=end\r\n"));
 }
 
-QTEST_GUILESS_MAIN(TestIniFile)
+QTEST_GUILESS_MAIN(TestIniStore)
 #include "test_inistore.moc"

@@ -186,8 +186,10 @@ void MainWindow::onAboutImageClicked()
 void MainWindow::onSettingsImageClicked()
 {
     AutostartEntry autostart(AutostartEntry::userFolder());
-    ProgramSettingsDialog dialog(this, m_app, m_settingsDir, m_saveNotificationOnClose, autostart, m_executablePath);
+    ProgramSettingsDialog dialog(this, m_app, m_settingsDir, autostart, m_executablePath);
     dialog.exec();
+    if (const std::optional<bool> save = dialog.saveNotificationOnClose())
+        m_saveNotificationOnClose = *save;
 }
 
 // Qt also tells of a minimised window going and coming back (spontaneous events); one coming back may be

@@ -5,14 +5,8 @@
 #include "settings/TimerSettings.h"
 
 ProgramSettingsDialog::ProgramSettingsDialog(QWidget* owner, Application& app, const QString& settingsDir,
-                                             bool& saveNotificationOnClose, AutostartEntry& autostart,
-                                             const QString& exeName)
-    : QDialog(owner),
-      m_app(app),
-      m_settingsDir(settingsDir),
-      m_saveNotificationOnClose(saveNotificationOnClose),
-      m_autostart(autostart),
-      m_exeName(exeName)
+                                             AutostartEntry& autostart, const QString& programPath)
+    : QDialog(owner), m_app(app), m_settingsDir(settingsDir), m_autostart(autostart), m_programPath(programPath)
 {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -28,7 +22,7 @@ void ProgramSettingsDialog::loadProgramSettings()
     updateOnStartCheck->setChecked(settings.checkForUpdate);
     rememberNotificationsCheck->setChecked(settings.notifications.has_value());
     if (m_autostart.hasPlace())
-        autostartCheck->setChecked(m_autostart.startsProgram(m_exeName));
+        autostartCheck->setChecked(m_autostart.startsProgram(m_programPath));
 }
 
 void ProgramSettingsDialog::onOkClicked()
@@ -41,8 +35,8 @@ void ProgramSettingsDialog::onOkClicked()
     // Without a configuration folder there is no place for the entry: nothing to change there.
     if (m_autostart.hasPlace()) {
         if (autostartCheck->isChecked()) {
-            if (!m_autostart.startsProgram(m_exeName))
-                m_autostart.write(m_exeName);
+            if (!m_autostart.startsProgram(m_programPath))
+                m_autostart.write(m_programPath);
         } else if (m_autostart.exists()) {
             m_autostart.remove();
         }

@@ -78,7 +78,6 @@ private:
     std::unique_ptr<Application> m_app;
     std::unique_ptr<QWidget> m_main;
     std::unique_ptr<AutostartEntry> m_autostart;
-    bool m_saving = false;
 };
 
 void TestProgramSettingsDialog::init()
@@ -95,7 +94,6 @@ void TestProgramSettingsDialog::init()
     m_main = std::make_unique<QWidget>();
     m_main->setGeometry(100, 80, 496, 363);
     m_autostart = std::make_unique<AutostartEntry>(m_autostartFolder);
-    m_saving = false;
 }
 
 void TestProgramSettingsDialog::cleanup()
@@ -106,8 +104,7 @@ void TestProgramSettingsDialog::cleanup()
 
 std::unique_ptr<ProgramSettingsDialog> TestProgramSettingsDialog::open()
 {
-    auto dialog
-        = std::make_unique<ProgramSettingsDialog>(m_main.get(), *m_app, m_settingsDir, m_saving, *m_autostart, Program);
+    auto dialog = std::make_unique<ProgramSettingsDialog>(m_main.get(), *m_app, m_settingsDir, *m_autostart, Program);
     dialog->show();
     return dialog;
 }
@@ -302,7 +299,6 @@ void TestProgramSettingsDialog::cases()
         QVERIFY(QDir(m_settingsDir).removeRecursively());
         break;
     }
-    m_saving = savingBefore;
     const QByteArray entryBefore = readFile(entryPath);
 
     const auto d = open();
@@ -335,7 +331,7 @@ void TestProgramSettingsDialog::cases()
     const IniStore ini(timerPath);
     QCOMPARE(ini.readInteger(QStringLiteral("Ustawienia"), QStringLiteral("Wersja"), -1), updateCheckAfter);
     QCOMPARE(ini.sectionExists(QStringLiteral("Powiadomienie")), sectionAfter);
-    QCOMPARE(m_saving, savingAfter);
+    QCOMPARE(d->saveNotificationOnClose().value_or(savingBefore), savingAfter);
     if (entryAfter == OwnEntry)
         entryAfter = DesktopEntryText::applicationFile(QStringLiteral("Odliczak"), Program, QStringLiteral("odliczak"));
     QCOMPARE(readFile(entryPath), entryAfter);
@@ -351,12 +347,13 @@ void TestProgramSettingsDialog::rememberIsShownFromTheFile()
         const auto d = open();
         d->rememberNotificationsCheck->setChecked(true);
         QTest::mouseClick(d->okButton, Qt::LeftButton);
+        QCOMPARE(d->saveNotificationOnClose(), std::optional(true));
     }
-    QVERIFY(m_saving);
     const auto d = open();
     QVERIFY(!d->rememberNotificationsCheck->isChecked());
+    QCOMPARE(d->saveNotificationOnClose(), std::nullopt);
     QTest::mouseClick(d->okButton, Qt::LeftButton);
-    QVERIFY(!m_saving);
+    QCOMPARE(d->saveNotificationOnClose(), std::optional(false));
     QVERIFY(m_dialogs.shown.isEmpty());
 }
 

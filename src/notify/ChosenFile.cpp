@@ -4,9 +4,8 @@
 
 #include <QLineEdit>
 
-void showChosenFile(QLineEdit* edit, const QString& path)
+void showChosenFile(QLineEdit* edit, const QString& path, const QString& noFileText)
 {
     edit->setToolTip(path);
-    if (!path.isEmpty())
-        edit->setText(fileNamePart(path));
+    edit->setText(path.isEmpty() ? noFileText : fileNamePart(path));
 }

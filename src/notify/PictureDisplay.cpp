@@ -32,6 +32,8 @@ PictureDisplay::PictureDisplay(const Controls& controls, Application& app, IDial
     app.bind(m_controls.pictureCheck, &QCheckBox::toggled, this, &PictureDisplay::onPictureToggled);
     app.bindClick(m_controls.choosePictureButton, [this] { onChoosePictureClicked(); });
     app.bindClick(m_controls.previewPictureButton, [this] { showPicture(); });
+    setPicturePath(QString());
+    setPictureArmed(false);
 }
 
 PictureDisplay::~PictureDisplay()
@@ -40,8 +42,6 @@ PictureDisplay::~PictureDisplay()
         delete window.data();
 }
 
-bool PictureDisplay::pictureArmed() const { return m_controls.previewPictureButton->isEnabled(); }
-
 void PictureDisplay::onPictureToggled()
 {
     if (m_controls.pictureCheck->isChecked()) {
@@ -49,10 +49,9 @@ void PictureDisplay::onPictureToggled()
         m_controls.choosePictureButton->setEnabled(true);
         return;
     }
-    m_controls.pictureFileEdit->setText(QStringLiteral("Brak zdjęcia"));
-    m_controls.pictureFileEdit->setToolTip(QString());
+    setPicturePath(QString());
     m_controls.choosePictureButton->setEnabled(false);
-    m_controls.previewPictureButton->setEnabled(false);
+    setPictureArmed(false);
 }
 
 void PictureDisplay::onChoosePictureClicked()
@@ -60,15 +59,15 @@ void PictureDisplay::onChoosePictureClicked()
     const std::optional<QString> path = m_dialogs.openPicture(m_window, pictureFileFilters());
     if (!path)
         return;
-    showChosenFile(m_controls.pictureFileEdit, *path);
-    m_controls.previewPictureButton->setEnabled(true);
+    setPicturePath(*path);
+    setPictureArmed(true);
 }
 
 void PictureDisplay::showPicture()
 {
-    const Picture picture = readPicture(m_controls.pictureFileEdit->toolTip(), primaryScreenTarget());
+    const Picture picture = readPicture(m_picturePath, primaryScreenTarget());
     for (const QString& warning : picture.warnings)
-        qWarning("%s: %s", qUtf8Printable(m_controls.pictureFileEdit->toolTip()), qUtf8Printable(warning));
+        qWarning("%s: %s", qUtf8Printable(m_picturePath), qUtf8Printable(warning));
     m_pictureWindows.removeAll(nullptr);
     auto* window = new PictureWindow(picture);
     m_pictureWindows.append(window);
@@ -80,11 +79,24 @@ void PictureDisplay::restoreChoices(const NotificationChoices& choices)
     if (!choices.picture)
         return;
     m_controls.pictureCheck->setChecked(true);
-    showChosenFile(m_controls.pictureFileEdit, choices.picturePath);
+    setPicturePath(choices.picturePath);
 }
 
 void PictureDisplay::collectChoices(NotificationChoices& choices) const
 {
     choices.picture = m_controls.pictureCheck->isChecked();
-    choices.picturePath = m_controls.pictureFileEdit->toolTip();
+    choices.picturePath = m_picturePath;
+}
+
+void PictureDisplay::setPicturePath(const QString& path)
+{
+    m_picturePath = path;
+    showChosenFile(m_controls.pictureFileEdit, m_picturePath, QStringLiteral("Brak zdjęcia"));
+}
+
+// The preview button is enabled exactly while the picture is armed.
+void PictureDisplay::setPictureArmed(bool armed)
+{
+    m_pictureArmed = armed;
+    m_controls.previewPictureButton->setEnabled(armed);
 }

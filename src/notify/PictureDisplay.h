@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 struct NotificationChoices;
 class Application;
@@ -14,8 +15,8 @@ class QLineEdit;
 class QWidget;
 
 // The picture at the end of a countdown: a check box arms it, a button chooses the file (its name in the
-// edit, its full path in the edit's tooltip), and the preview button shows it over the whole screen. The
-// preview button's enabled state is what arms the picture for the end of a countdown.
+// edit, its full path in the edit's tooltip), and the preview button shows it over the whole screen. A
+// file chosen in this run arms the picture for the end of a countdown, and enables the preview button.
 class PictureDisplay : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +32,8 @@ public:
     // Picture windows still open are destroyed with the program.
     ~PictureDisplay() override;
 
-    bool pictureArmed() const;
+    // A file was chosen since the check box was last ticked.
+    bool pictureArmed() const { return m_pictureArmed; }
     // Reads the chosen file and shows it in a new picture window. A file that cannot be read throws
     // Exception and shows no window.
     void showPicture();
@@ -44,8 +46,14 @@ public:
     void onChoosePictureClicked();
 
 private:
+    // Keeps the path (empty: none) and shows it in the edit.
+    void setPicturePath(const QString& path);
+    void setPictureArmed(bool armed);
+
     Controls m_controls;
     IDialogs& m_dialogs;
     QWidget* m_window;
+    QString m_picturePath;
+    bool m_pictureArmed = false;
     QList<QPointer<PictureWindow>> m_pictureWindows;
 };

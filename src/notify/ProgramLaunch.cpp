@@ -16,6 +16,7 @@ ProgramLaunch::ProgramLaunch(const Controls& controls, Application& app, IDialog
 {
     app.bind(controls.programCheck, &QCheckBox::toggled, this, &ProgramLaunch::onProgramToggled);
     app.bindClick(controls.chooseProgramButton, [this] { onChooseProgramClicked(); });
+    setProgramPath(QString());
 }
 
 void ProgramLaunch::onProgramToggled()
@@ -25,8 +26,7 @@ void ProgramLaunch::onProgramToggled()
     m_controls.chooseProgramButton->setEnabled(armed);
     if (!armed) {
         m_programChosen = false;
-        m_controls.programFileEdit->setText(QStringLiteral("Brak programu"));
-        m_controls.programFileEdit->setToolTip(QString());
+        setProgramPath(QString());
     }
 }
 
@@ -38,7 +38,7 @@ void ProgramLaunch::onChooseProgramClicked()
         QStringLiteral("/"));
     if (!path)
         return;
-    showChosenFile(m_controls.programFileEdit, *path);
+    setProgramPath(*path);
     m_programChosen = true;
 }
 
@@ -46,7 +46,7 @@ void ProgramLaunch::runChosenProgram()
 {
     // A file that cannot be started changes nothing and is not reported.
     if (m_programChosen)
-        m_desktop.startFile(m_controls.programFileEdit->toolTip());
+        m_desktop.startFile(m_programPath);
 }
 
 void ProgramLaunch::restoreChoices(const NotificationChoices& choices)
@@ -54,11 +54,17 @@ void ProgramLaunch::restoreChoices(const NotificationChoices& choices)
     if (!choices.program)
         return;
     m_controls.programCheck->setChecked(true);
-    showChosenFile(m_controls.programFileEdit, choices.programPath);
+    setProgramPath(choices.programPath);
 }
 
 void ProgramLaunch::collectChoices(NotificationChoices& choices) const
 {
     choices.program = m_controls.programCheck->isChecked();
-    choices.programPath = m_controls.programFileEdit->toolTip();
+    choices.programPath = m_programPath;
+}
+
+void ProgramLaunch::setProgramPath(const QString& path)
+{
+    m_programPath = path;
+    showChosenFile(m_controls.programFileEdit, m_programPath, QStringLiteral("Brak programu"));
 }

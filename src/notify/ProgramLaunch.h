@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 struct NotificationChoices;
 class Application;
@@ -12,7 +13,7 @@ class QLineEdit;
 class QWidget;
 
 // Starting a program (or opening any file) at the end of a countdown: a check box arms the choice, a
-// button chooses the file, whose name the edit shows and whose full path its tooltip holds.
+// button chooses the file, whose name the edit shows (its full path in the tooltip).
 class ProgramLaunch : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +38,13 @@ public:
     void collectChoices(NotificationChoices& choices) const;
 
 private:
+    // Keeps the path (empty: none) and shows it in the edit.
+    void setProgramPath(const QString& path);
+
     Controls m_controls;
     IDialogs& m_dialogs;
     IDesktop& m_desktop;
     QWidget* m_window;
+    QString m_programPath;
     bool m_programChosen = false;
 };

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 
 namespace {
-const QString NoFileText = QStringLiteral("Brak pliku");
 const QString PreviewCaption = QStringLiteral("Podglad");
 const QString StopCaption = QStringLiteral("Stop");
 } // namespace
@@ -30,14 +29,14 @@ SoundAlerts::SoundAlerts(const Controls& controls, Application& app, IAlertSound
 {
     app.bind(controls.soundCheck, &QCheckBox::toggled, this, &SoundAlerts::onSoundToggled);
     // A user's pick only: an index set by the program runs nothing.
-    app.bind(controls.alertSoundCombo, &QComboBox::activated, this, &SoundAlerts::updatePreviewAlertButton);
+    app.bind(controls.alertSoundCombo, &QComboBox::activated, this, &SoundAlerts::followAlertSoundCombo);
     app.bindClick(controls.previewAlertButton, [this] { playAlertSound(); });
     app.bindClick(controls.chooseSoundFileButton, [this] { onChooseSoundFileClicked(); });
     app.bindClick(controls.previewSoundFileButton, [this] { toggleSoundFilePreview(); });
     app.bindClick(controls.clearSoundFileButton, [this] { clearSoundFile(); });
+    setSoundFilePath(QString());
+    setAlertArmed(false);
 }
-
-bool SoundAlerts::alertArmed() const { return m_controls.previewAlertButton->isEnabled(); }
 
 void SoundAlerts::onSoundToggled()
 {
@@ -47,16 +46,20 @@ void SoundAlerts::onSoundToggled()
     m_controls.chooseSoundFileButton->setEnabled(armed);
     m_controls.soundFileLabel->setEnabled(armed);
     if (armed) {
-        updatePreviewAlertButton();
+        followAlertSoundCombo();
     } else {
-        m_controls.previewAlertButton->setEnabled(false);
+        setAlertArmed(false);
         m_controls.clearSoundFileButton->performClick();
     }
 }
 
-void SoundAlerts::updatePreviewAlertButton()
+void SoundAlerts::followAlertSoundCombo() { setAlertArmed(m_controls.alertSoundCombo->currentIndex() > 0); }
+
+// The preview button is enabled exactly while the alert is armed.
+void SoundAlerts::setAlertArmed(bool armed)
 {
-    m_controls.previewAlertButton->setEnabled(m_controls.alertSoundCombo->currentIndex() > 0);
+    m_alertArmed = armed;
+    m_controls.previewAlertButton->setEnabled(armed);
 }
 
 void SoundAlerts::playAlertSound()
@@ -76,7 +79,7 @@ void SoundAlerts::onChooseSoundFileClicked()
         return;
     m_soundPlayer.setFileName(*path);
     m_controls.soundFileEdit->setEnabled(true);
-    showChosenFile(m_controls.soundFileEdit, *path);
+    setSoundFilePath(*path);
     // A file that does not open ends the choice here: its name stays shown, the earlier marks stay.
     m_soundPlayer.open();
     m_controls.previewSoundFileButton->setEnabled(true);
@@ -99,8 +102,7 @@ void SoundAlerts::clearSoundFile()
     if (m_soundPlayer.isPlaying())
         m_controls.previewSoundFileButton->performClick();
     m_soundPlayer.close();
-    m_controls.soundFileEdit->setText(NoFileText);
-    m_controls.soundFileEdit->setToolTip(QString());
+    setSoundFilePath(QString());
     m_controls.soundFileEdit->setEnabled(false);
     m_soundFileReady = false;
     m_controls.previewSoundFileButton->setEnabled(false);
@@ -129,12 +131,18 @@ void SoundAlerts::restoreChoices(const NotificationChoices& choices)
     // An index beyond the items leaves none selected; no handler runs.
     const bool known = choices.alertSound >= 0 && choices.alertSound < m_controls.alertSoundCombo->count();
     m_controls.alertSoundCombo->setCurrentIndex(known ? choices.alertSound : -1);
-    showChosenFile(m_controls.soundFileEdit, choices.soundFilePath);
+    setSoundFilePath(choices.soundFilePath);
 }
 
 void SoundAlerts::collectChoices(NotificationChoices& choices) const
 {
     choices.sound = m_controls.soundCheck->isChecked();
     choices.alertSound = m_controls.alertSoundCombo->currentIndex();
-    choices.soundFilePath = m_controls.soundFileEdit->toolTip();
+    choices.soundFilePath = m_soundFilePath;
+}
+
+void SoundAlerts::setSoundFilePath(const QString& path)
+{
+    m_soundFilePath = path;
+    showChosenFile(m_controls.soundFileEdit, m_soundFilePath, QStringLiteral("Brak pliku"));
 }

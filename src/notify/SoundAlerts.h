@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 struct NotificationChoices;
 class Application;
@@ -34,8 +35,9 @@ public:
     SoundAlerts(const Controls& controls, Application& app, IAlertSound& alertSound, ISoundPlayer& soundPlayer,
                 IDialogs& dialogs, QWidget* window);
 
-    // The alert sound is armed: its preview button is enabled.
-    bool alertArmed() const;
+    // The alert sound is armed by a user's pick of an item but "Bez Dzwieku" or by ticking the box over such
+    // an item; it is disarmed by "Bez Dzwieku" or by unticking. Its preview button is enabled exactly then.
+    bool alertArmed() const { return m_alertArmed; }
     // A sound file was chosen and opened without error.
     bool soundFileReady() const { return m_soundFileReady; }
 
@@ -45,8 +47,8 @@ public:
     void collectChoices(NotificationChoices& choices) const;
 
     void onSoundToggled();
-    // The preview button follows the combo box: enabled for every item but "Bez Dzwieku".
-    void updatePreviewAlertButton();
+    // The alert follows the combo box: armed for every item but "Bez Dzwieku".
+    void followAlertSoundCombo();
     // Plays the selected alert sound and returns at once (the preview button's click and the end of a countdown).
     void playAlertSound();
     void onChooseSoundFileClicked();
@@ -58,6 +60,9 @@ public:
     void startSoundFile();
 
 private:
+    void setAlertArmed(bool armed);
+    // Keeps the path (empty: none) and shows it in the edit.
+    void setSoundFilePath(const QString& path);
     void playSoundFile();
 
     Controls m_controls;
@@ -65,5 +70,7 @@ private:
     ISoundPlayer& m_soundPlayer;
     IDialogs& m_dialogs;
     QWidget* m_window;
+    QString m_soundFilePath;
+    bool m_alertArmed = false;
     bool m_soundFileReady = false;
 };

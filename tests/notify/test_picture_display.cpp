@@ -1,3 +1,4 @@
+#include "FakeDialogs.h"
 #include "JpegFiles.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
@@ -6,7 +7,9 @@
 #include "notify/PictureImage.h"
 #include "notify/PicturePlacement.h"
 #include "notify/PictureWindow.h"
+#include "platform/Application.h"
 #include "platform/GlyphButton.h"
+#include "settings/TimerSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,18 +33,34 @@ QList<PictureWindow*> pictureWindows()
 
 void destroyClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-struct Controls {
-    explicit Controls(MainWindowFixture& f)
-        : check(f.control<QCheckBox>("pictureCheck")),
-          edit(f.control<QLineEdit>("pictureFileEdit")),
-          choose(f.control<GlyphButton>("choosePictureButton")),
-          preview(f.control<GlyphButton>("previewPictureButton"))
+// The picture room alone, on bare controls as the page starts them.
+struct PictureRoom {
+    QWidget page;
+    QCheckBox* check = new QCheckBox(&page);
+    QLineEdit* edit = new QLineEdit(QStringLiteral("Brak zdjęcia"), &page);
+    GlyphButton* choose = new GlyphButton(&page);
+    GlyphButton* preview = new GlyphButton(&page);
+    FakeDialogs dialogs;
+    Application app {dialogs};
+    PictureDisplay room {{check, edit, choose, preview}, app, dialogs, &page};
+
+    PictureRoom()
     {
+        for (QWidget* w : QWidgetList {edit, choose, preview})
+            w->setEnabled(false);
     }
-    QCheckBox* check;
-    QLineEdit* edit;
-    GlyphButton* choose;
-    GlyphButton* preview;
+    void choosePicture(const std::optional<QString>& path)
+    {
+        dialogs.setNextFile(path);
+        QTest::mouseClick(choose, Qt::LeftButton);
+    }
+    // The path that closing would save.
+    QString savedPath() const
+    {
+        NotificationChoices choices;
+        room.collectChoices(choices);
+        return choices.picturePath;
+    }
 };
 } // namespace
 
@@ -56,6 +75,7 @@ private slots:
         destroyClosedWindows();
     }
     void statesOfTheGroup();
+    void restoredChoiceIsShownNotArmed();
     void previewShowsTheWindow();
     void eachShowingIsANewWindowAndAClickClosesIt();
     void errorsReachTheCaller_data();
@@ -76,59 +96,79 @@ private:
 
 void TestPictureDisplay::statesOfTheGroup()
 {
-    MainWindowFixture f(Start);
-    Controls c(f);
-    PictureDisplay& room = f.window->pictureDisplay();
-    // Off: what start-up leaves.
-    QVERIFY(!c.check->isChecked());
-    QVERIFY(!c.edit->isEnabled());
-    QCOMPARE(c.edit->text(), QString("Brak zdjęcia"));
-    QVERIFY(!c.choose->isEnabled());
-    QVERIFY(!room.pictureArmed());
+    PictureRoom r;
+    // Off: as the page starts.
+    QVERIFY(!r.check->isChecked());
+    QVERIFY(!r.edit->isEnabled());
+    QCOMPARE(r.edit->text(), QString("Brak zdjęcia"));
+    QVERIFY(!r.choose->isEnabled());
+    QVERIFY(!r.room.pictureArmed());
 
     // Armed, no picture; a cancelled dialog changes nothing.
-    c.check->setChecked(true);
-    QVERIFY(c.edit->isEnabled());
-    QVERIFY(c.choose->isEnabled());
-    QVERIFY(!c.preview->isEnabled());
-    QTest::mouseClick(c.choose, Qt::LeftButton);
-    QCOMPARE(f.dialogs.fileDialogs.size(), 1);
-    QVERIFY(f.dialogs.fileDialogs[0].picture);
-    QCOMPARE(f.dialogs.fileDialogs[0].filters, pictureFileFilters());
-    QCOMPARE(c.edit->text(), QString("Brak zdjęcia"));
-    QVERIFY(!room.pictureArmed());
+    r.check->setChecked(true);
+    QVERIFY(r.edit->isEnabled());
+    QVERIFY(r.choose->isEnabled());
+    QVERIFY(!r.preview->isEnabled());
+    r.choosePicture(std::nullopt);
+    QCOMPARE(r.dialogs.fileDialogs.size(), 1);
+    QVERIFY(r.dialogs.fileDialogs[0].picture);
+    QCOMPARE(r.dialogs.fileDialogs[0].filters, pictureFileFilters());
+    QCOMPARE(r.edit->text(), QString("Brak zdjęcia"));
+    QVERIFY(!r.room.pictureArmed());
 
     // Armed with a picture: the name shown, the path in the tooltip. The file is not read yet.
-    f.dialogs.setNextFile(QStringLiteral("/nowhere/Wakacje 2026.JPG"));
-    QTest::mouseClick(c.choose, Qt::LeftButton);
-    QCOMPARE(c.edit->text(), QString("Wakacje 2026.JPG"));
-    QCOMPARE(c.edit->toolTip(), QString("/nowhere/Wakacje 2026.JPG"));
-    QVERIFY(c.preview->isEnabled());
-    QVERIFY(room.pictureArmed());
-    QVERIFY(f.dialogs.shown.isEmpty());
+    r.choosePicture(QStringLiteral("/nowhere/Wakacje 2026.JPG"));
+    QCOMPARE(r.edit->text(), QString("Wakacje 2026.JPG"));
+    QCOMPARE(r.edit->toolTip(), QString("/nowhere/Wakacje 2026.JPG"));
+    QCOMPARE(r.savedPath(), QString("/nowhere/Wakacje 2026.JPG"));
+    QVERIFY(r.preview->isEnabled());
+    QVERIFY(r.room.pictureArmed());
+    QVERIFY(r.dialogs.shown.isEmpty());
 
     // Off again: the edit stays enabled.
-    c.check->setChecked(false);
-    QCOMPARE(c.edit->text(), QString("Brak zdjęcia"));
-    QCOMPARE(c.edit->toolTip(), QString());
-    QVERIFY(c.edit->isEnabled());
-    QVERIFY(!c.choose->isEnabled());
-    QVERIFY(!c.preview->isEnabled());
-    QVERIFY(!room.pictureArmed());
+    r.check->setChecked(false);
+    QCOMPARE(r.edit->text(), QString("Brak zdjęcia"));
+    QCOMPARE(r.edit->toolTip(), QString());
+    QCOMPARE(r.savedPath(), QString());
+    QVERIFY(r.edit->isEnabled());
+    QVERIFY(!r.choose->isEnabled());
+    QVERIFY(!r.preview->isEnabled());
+    QVERIFY(!r.room.pictureArmed());
+
+    // Ticked again: not armed until a file is chosen again.
+    r.check->setChecked(true);
+    QVERIFY(!r.preview->isEnabled());
+    QVERIFY(!r.room.pictureArmed());
+}
+
+// The stored choice comes back ticked and shown, and is saved again as it is, but the file must be chosen
+// again to be shown.
+void TestPictureDisplay::restoredChoiceIsShownNotArmed()
+{
+    PictureRoom r;
+    NotificationChoices stored;
+    stored.picture = true;
+    stored.picturePath = QStringLiteral("/obrazy/koniec.jpg");
+    r.room.restoreChoices(stored);
+    QVERIFY(r.check->isChecked());
+    QVERIFY(r.choose->isEnabled());
+    QCOMPARE(r.edit->text(), QString("koniec.jpg"));
+    QCOMPARE(r.edit->toolTip(), QString("/obrazy/koniec.jpg"));
+    QCOMPARE(r.savedPath(), QString("/obrazy/koniec.jpg"));
+    QVERIFY(!r.preview->isEnabled());
+    QVERIFY(!r.room.pictureArmed());
 }
 
 void TestPictureDisplay::previewShowsTheWindow()
 {
-    MainWindowFixture f(Start);
-    Controls c(f);
+    PictureRoom r;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // Twice the screen's width and as high: shrunk to the width, centred in the height.
     const QSize size(screen.width() * 2, screen.height());
-    c.check->setChecked(true);
-    f.dialogs.setNextFile(jpeg(size));
-    QTest::mouseClick(c.choose, Qt::LeftButton);
-    QTest::mouseClick(c.preview, Qt::LeftButton);
-    QVERIFY(f.dialogs.shown.isEmpty());
+    r.check->setChecked(true);
+    r.choosePicture(jpeg(size));
+    QTest::mouseClick(r.preview, Qt::LeftButton);
+    QVERIFY(r.dialogs.shown.isEmpty());
 
     const QList<PictureWindow*> windows = pictureWindows();
     QCOMPARE(windows.size(), 1);
@@ -154,13 +194,11 @@ void TestPictureDisplay::previewShowsTheWindow()
 
 void TestPictureDisplay::eachShowingIsANewWindowAndAClickClosesIt()
 {
-    MainWindowFixture f(Start);
-    Controls c(f);
-    c.check->setChecked(true);
-    f.dialogs.setNextFile(jpeg(QSize(40, 30)));
-    QTest::mouseClick(c.choose, Qt::LeftButton);
-    QTest::mouseClick(c.preview, Qt::LeftButton);
-    c.preview->performClick(); // as the end of a countdown does
+    PictureRoom r;
+    r.check->setChecked(true);
+    r.choosePicture(jpeg(QSize(40, 30)));
+    QTest::mouseClick(r.preview, Qt::LeftButton);
+    r.room.showPicture(); // as the end of a countdown does
     QList<PictureWindow*> windows = pictureWindows();
     QCOMPARE(windows.size(), 2);
 
@@ -195,33 +233,31 @@ void TestPictureDisplay::errorsReachTheCaller()
 {
     QFETCH(QString, name);
     QFETCH(QString, error);
-    MainWindowFixture f(Start);
-    Controls c(f);
+    PictureRoom r;
     const QString path = m_dir.filePath(name);
     if (name != "gone.jpg")
         writeFile(path, "not a picture");
-    c.check->setChecked(true);
-    f.dialogs.setNextFile(path);
-    QTest::mouseClick(c.choose, Qt::LeftButton);
+    r.check->setChecked(true);
+    r.choosePicture(path);
 
     // A click runs inside the guard: the error box, and no window.
-    QTest::mouseClick(c.preview, Qt::LeftButton);
-    QCOMPARE(f.dialogs.shown.size(), 1);
-    QVERIFY2(f.dialogs.shown[0].text.startsWith(error), qPrintable(f.dialogs.shown[0].text));
-    QCOMPARE(f.dialogs.shown[0].icon, IDialogs::Icon::Error);
+    QTest::mouseClick(r.preview, Qt::LeftButton);
+    QCOMPARE(r.dialogs.shown.size(), 1);
+    QVERIFY2(r.dialogs.shown[0].text.startsWith(error), qPrintable(r.dialogs.shown[0].text));
+    QCOMPARE(r.dialogs.shown[0].icon, IDialogs::Icon::Error);
     QVERIFY(pictureWindows().isEmpty());
     // Called by the end of a countdown, the error travels to the caller.
-    QVERIFY_THROWS_EXCEPTION(Exception, f.window->pictureDisplay().showPicture());
+    QVERIFY_THROWS_EXCEPTION(Exception, r.room.showPicture());
     QVERIFY(pictureWindows().isEmpty());
 }
 
+// The room is the main window's: a picture window still open goes with the program.
 void TestPictureDisplay::openWindowsGoWithTheProgram()
 {
     auto f = std::make_unique<MainWindowFixture>(Start);
-    Controls c(*f);
-    c.check->setChecked(true);
+    f->control<QCheckBox>("pictureCheck")->setChecked(true);
     f->dialogs.setNextFile(jpeg(QSize(40, 30)));
-    QTest::mouseClick(c.choose, Qt::LeftButton);
+    f->control<GlyphButton>("choosePictureButton")->performClick();
     f->window->pictureDisplay().showPicture();
     QPointer<PictureWindow> window = pictureWindows().value(0);
     QVERIFY(window);

@@ -1,6 +1,8 @@
-#include "MainWindowFixture.h"
+#include "FakeDialogs.h"
 #include "notify/ProgramLaunch.h"
+#include "platform/Application.h"
 #include "platform/GlyphButton.h"
+#include "settings/TimerSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -8,36 +10,52 @@
 
 namespace {
 
-const DateTimeValue Start = DateTimeUtil::fromQDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
 const QString Program = QStringLiteral("/opt/Moje programy/budzik.sh");
 
-struct ProgramPage : MainWindowFixture {
-    ProgramPage() : MainWindowFixture(Start) { }
+// The program room alone, on bare controls as the page starts them.
+struct ProgramRoom {
+    QWidget page;
+    QCheckBox* check = new QCheckBox(&page);
+    QLineEdit* edit = new QLineEdit(QStringLiteral("Brak programu"), &page);
+    GlyphButton* choose = new GlyphButton(&page);
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    Application app {dialogs};
+    ProgramLaunch room {{check, edit, choose}, app, dialogs, desktop, &page};
 
-    QCheckBox* check() const { return control<QCheckBox>("programCheck"); }
-    QLineEdit* edit() const { return control<QLineEdit>("programFileEdit"); }
-    GlyphButton* choose() const { return control<GlyphButton>("chooseProgramButton"); }
-
+    ProgramRoom()
+    {
+        edit->setEnabled(false);
+        choose->setEnabled(false);
+    }
     void choosePath(const std::optional<QString>& path)
     {
         dialogs.setNextFile(path);
-        QTest::mouseClick(choose(), Qt::LeftButton);
+        QTest::mouseClick(choose, Qt::LeftButton);
     }
     // The end of a countdown starts what was chosen: the started files since the last look.
     QStringList run()
     {
         desktop.started.clear();
-        window->programLaunch().runChosenProgram();
+        room.runChosenProgram();
         return desktop.started;
+    }
+    // The path that closing would save.
+    QString savedPath() const
+    {
+        NotificationChoices choices;
+        room.collectChoices(choices);
+        return choices.programPath;
     }
 };
 
-void expectOff(const ProgramPage& p)
+void expectOff(const ProgramRoom& r)
 {
-    QVERIFY(!p.edit()->isEnabled());
-    QVERIFY(!p.choose()->isEnabled());
-    QCOMPARE(p.edit()->text(), QString("Brak programu"));
-    QCOMPARE(p.edit()->toolTip(), QString());
+    QVERIFY(!r.edit->isEnabled());
+    QVERIFY(!r.choose->isEnabled());
+    QCOMPARE(r.edit->text(), QString("Brak programu"));
+    QCOMPARE(r.edit->toolTip(), QString());
+    QCOMPARE(r.savedPath(), QString());
 }
 
 } // namespace
@@ -50,16 +68,16 @@ private slots:
     void choosing();
     void cancelledChoiceChangesNothing();
     void uncheckingForgetsTheChoice();
-    void armedWithoutAChoiceStartsNothing();
+    void restoredChoiceStartsNothing();
     void failedStartShowsNothing();
 };
 
 void TestProgramLaunch::startUpStateStartsNothing()
 {
-    ProgramPage p;
-    QVERIFY(!p.check()->isChecked());
-    expectOff(p);
-    QVERIFY(p.run().isEmpty());
+    ProgramRoom r;
+    QVERIFY(!r.check->isChecked());
+    expectOff(r);
+    QVERIFY(r.run().isEmpty());
 }
 
 void TestProgramLaunch::choosing_data()
@@ -72,69 +90,78 @@ void TestProgramLaunch::choosing_data()
     QTest::newRow("Polish letters") << QStringLiteral("/home/zażółć/gęślą jaźń") << QStringLiteral("gęślą jaźń");
 }
 
-// The path is taken whole, remembered in the tooltip, and started at every later end of a countdown.
+// The path is taken whole, shown with its name and in the tooltip, and started at every later end of a
+// countdown.
 void TestProgramLaunch::choosing()
 {
     QFETCH(QString, path);
-    ProgramPage p;
-    p.check()->setChecked(true);
-    QVERIFY(p.edit()->isEnabled());
-    QVERIFY(p.choose()->isEnabled());
-    p.choosePath(path);
-    QCOMPARE(p.dialogs.fileDialogs.size(), 1);
-    QCOMPARE(p.dialogs.fileDialogs[0].filters,
+    ProgramRoom r;
+    r.check->setChecked(true);
+    QVERIFY(r.edit->isEnabled());
+    QVERIFY(r.choose->isEnabled());
+    r.choosePath(path);
+    QCOMPARE(r.dialogs.fileDialogs.size(), 1);
+    QCOMPARE(r.dialogs.fileDialogs[0].filters,
              QStringList({"Plik wykonywalny (*.exe *.com *.bat)", "Wszystkie pliki (*)"}));
-    QCOMPARE(p.dialogs.fileDialogs[0].directory, QString("/"));
-    QTEST(p.edit()->text(), "shown");
-    QCOMPARE(p.edit()->toolTip(), path);
-    QVERIFY(p.desktop.started.isEmpty()); // nothing starts before the end
-    QCOMPARE(p.run(), QStringList {path});
-    QCOMPARE(p.run(), QStringList {path});
+    QCOMPARE(r.dialogs.fileDialogs[0].directory, QString("/"));
+    QTEST(r.edit->text(), "shown");
+    QCOMPARE(r.edit->toolTip(), path);
+    QCOMPARE(r.savedPath(), path);
+    QVERIFY(r.desktop.started.isEmpty()); // nothing starts before the end
+    QCOMPARE(r.run(), QStringList {path});
+    QCOMPARE(r.run(), QStringList {path});
 }
 
 void TestProgramLaunch::cancelledChoiceChangesNothing()
 {
-    ProgramPage p;
-    p.check()->setChecked(true);
-    p.choosePath(Program);
-    p.choosePath(std::nullopt);
-    QCOMPARE(p.edit()->toolTip(), Program);
-    QCOMPARE(p.run(), QStringList {Program});
+    ProgramRoom r;
+    r.check->setChecked(true);
+    r.choosePath(Program);
+    r.choosePath(std::nullopt);
+    QCOMPARE(r.edit->toolTip(), Program);
+    QCOMPARE(r.run(), QStringList {Program});
 }
 
 void TestProgramLaunch::uncheckingForgetsTheChoice()
 {
-    ProgramPage p;
-    p.check()->setChecked(true);
-    p.choosePath(Program);
-    p.check()->setChecked(false);
-    expectOff(p);
-    QVERIFY(p.run().isEmpty());
-    p.check()->setChecked(true);
-    QCOMPARE(p.edit()->text(), QString("Brak programu"));
-    QVERIFY(p.run().isEmpty());
-    p.choosePath(Program);
-    QCOMPARE(p.run(), QStringList {Program});
+    ProgramRoom r;
+    r.check->setChecked(true);
+    r.choosePath(Program);
+    r.check->setChecked(false);
+    expectOff(r);
+    QVERIFY(r.run().isEmpty());
+    r.check->setChecked(true);
+    QCOMPARE(r.edit->text(), QString("Brak programu"));
+    QVERIFY(r.run().isEmpty());
+    r.choosePath(Program);
+    QCOMPARE(r.run(), QStringList {Program});
 }
 
-// A path put back into the edit (as the stored settings do) is not a choice made in this run.
-void TestProgramLaunch::armedWithoutAChoiceStartsNothing()
+// The stored choice comes back ticked and shown, and is saved again as it is, but it is not a choice made
+// in this run: nothing starts.
+void TestProgramLaunch::restoredChoiceStartsNothing()
 {
-    ProgramPage p;
-    p.check()->setChecked(true);
-    p.edit()->setText(QStringLiteral("budzik.sh"));
-    p.edit()->setToolTip(Program);
-    QVERIFY(p.run().isEmpty());
+    ProgramRoom r;
+    NotificationChoices stored;
+    stored.program = true;
+    stored.programPath = Program;
+    r.room.restoreChoices(stored);
+    QVERIFY(r.check->isChecked());
+    QVERIFY(r.choose->isEnabled());
+    QCOMPARE(r.edit->text(), QString("budzik.sh"));
+    QCOMPARE(r.edit->toolTip(), Program);
+    QCOMPARE(r.savedPath(), Program);
+    QVERIFY(r.run().isEmpty());
 }
 
 void TestProgramLaunch::failedStartShowsNothing()
 {
-    ProgramPage p;
-    p.check()->setChecked(true);
-    p.choosePath(Program);
-    p.desktop.result = false;
-    QCOMPARE(p.run(), QStringList {Program});
-    QVERIFY(p.dialogs.shown.isEmpty());
+    ProgramRoom r;
+    r.check->setChecked(true);
+    r.choosePath(Program);
+    r.desktop.result = false;
+    QCOMPARE(r.run(), QStringList {Program});
+    QVERIFY(r.dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestProgramLaunch)

@@ -1,6 +1,9 @@
-#include "MainWindowFixture.h"
+#include "FakeDialogs.h"
+#include "FakeSound.h"
 #include "notify/SoundAlerts.h"
+#include "platform/Application.h"
 #include "platform/GlyphButton.h"
+#include "settings/TimerSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,59 +13,84 @@
 
 namespace {
 
-const DateTimeValue Start = DateTimeUtil::fromQDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
 const QString Chosen = QStringLiteral("/home/ewa/Muzyka/dzwonek poranny.wav");
 const QString Broken = QStringLiteral("/home/ewa/Muzyka/zepsuty.mp3");
 
-// The sound room of the main window as the user sees it.
-struct SoundPage : MainWindowFixture {
-    SoundPage() : MainWindowFixture(Start) { }
+// The sound room alone, on bare controls as the page starts them.
+struct SoundRoom {
+    QWidget page;
+    QCheckBox* check = new QCheckBox(QStringLiteral("Odtwórz dźwięk :"), &page);
+    QComboBox* combo = new QComboBox(&page);
+    GlyphButton* previewAlert = new GlyphButton(&page);
+    QLabel* label = new QLabel(QStringLiteral("Z pliku :"), &page);
+    QLineEdit* edit = new QLineEdit(QStringLiteral("Brak pliku"), &page);
+    GlyphButton* choose = new GlyphButton(&page);
+    GlyphButton* previewFile = new GlyphButton(&page);
+    GlyphButton* clear = new GlyphButton(&page);
+    FakeDialogs dialogs;
+    FakeAlertSound alertSound;
+    FakeSoundPlayer soundPlayer;
+    Application app {dialogs};
+    SoundAlerts room {{check, combo, previewAlert, label, edit, choose, previewFile, clear},
+                      app,
+                      alertSound,
+                      soundPlayer,
+                      dialogs,
+                      &page};
 
-    SoundAlerts& room() const { return window->soundAlerts(); }
-    QCheckBox* check() const { return control<QCheckBox>("soundCheck"); }
-    QComboBox* combo() const { return control<QComboBox>("alertSoundCombo"); }
-    GlyphButton* previewAlert() const { return control<GlyphButton>("previewAlertButton"); }
-    QLineEdit* edit() const { return control<QLineEdit>("soundFileEdit"); }
-    GlyphButton* choose() const { return control<GlyphButton>("chooseSoundFileButton"); }
-    GlyphButton* previewFile() const { return control<GlyphButton>("previewSoundFileButton"); }
-    GlyphButton* clear() const { return control<GlyphButton>("clearSoundFileButton"); }
+    SoundRoom()
+    {
+        combo->addItems({"Bez Dzwieku", "Gwiazdka", "Wykrzyknik", "Zatrzymanie krytyczne", "Pytanie", "Domyslny"});
+        previewFile->setText(QStringLiteral("Podgląd"));
+        for (QWidget* w : QWidgetList {combo, previewAlert, label, edit, choose, previewFile, clear})
+            w->setEnabled(false);
+        app.setTitle(QStringLiteral("Odliczak"));
+    }
 
     // The user picks an item of the combo box.
     void pickAlert(int index)
     {
-        combo()->setCurrentIndex(index);
-        emit combo()->activated(index);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
     }
     // Near the left edge: a check box takes clicks on its box and caption only.
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, {6, button->height() / 2}); }
     void chooseFile(const std::optional<QString>& path)
     {
         dialogs.setNextFile(path);
-        click(choose());
+        click(choose);
+    }
+    // What closing would save.
+    NotificationChoices saved() const
+    {
+        NotificationChoices choices;
+        room.collectChoices(choices);
+        return choices;
     }
 };
 
 // What holds after every handler: a ready file has both buttons and its name shown.
-void expectInvariants(const SoundPage& p)
+void expectInvariants(const SoundRoom& r)
 {
-    if (p.room().soundFileReady()) {
-        QVERIFY(p.previewFile()->isEnabled());
-        QVERIFY(p.clear()->isEnabled());
-        QCOMPARE(p.edit()->text(), QFileInfo(p.edit()->toolTip()).fileName());
+    if (r.room.soundFileReady()) {
+        QVERIFY(r.previewFile->isEnabled());
+        QVERIFY(r.clear->isEnabled());
+        QCOMPARE(r.edit->text(), QFileInfo(r.edit->toolTip()).fileName());
     }
-    QCOMPARE(p.room().alertArmed(), p.previewAlert()->isEnabled());
+    QCOMPARE(r.room.alertArmed(), r.previewAlert->isEnabled());
 }
 
 // The state "none": nothing chosen, nothing open. The edit follows the check box again when it is ticked.
-void expectNoFile(const SoundPage& p, bool editEnabled = false)
+void expectNoFile(const SoundRoom& r, bool editEnabled = false)
 {
-    QCOMPARE(p.edit()->text(), QString("Brak pliku"));
-    QCOMPARE(p.edit()->toolTip(), QString());
-    QCOMPARE(p.edit()->isEnabled(), editEnabled);
-    QVERIFY(!p.previewFile()->isEnabled());
-    QVERIFY(!p.clear()->isEnabled());
-    QVERIFY(!p.room().soundFileReady());
-    QVERIFY(!p.soundPlayer.isOpen());
+    QCOMPARE(r.edit->text(), QString("Brak pliku"));
+    QCOMPARE(r.edit->toolTip(), QString());
+    QCOMPARE(r.saved().soundFilePath, QString());
+    QCOMPARE(r.edit->isEnabled(), editEnabled);
+    QVERIFY(!r.previewFile->isEnabled());
+    QVERIFY(!r.clear->isEnabled());
+    QVERIFY(!r.room.soundFileReady());
+    QVERIFY(!r.soundPlayer.isOpen());
 }
 
 } // namespace
@@ -73,6 +101,7 @@ private slots:
     void startUpState();
     void checkBoxArmsBothSounds();
     void programMadeIndexRunsNothing();
+    void restoredChoiceIsShownNotArmed();
     void alertSound_data();
     void alertSound();
     void choosingAFile();
@@ -90,53 +119,75 @@ private slots:
 
 void TestSoundAlerts::startUpState()
 {
-    SoundPage p;
-    QVERIFY(!p.check()->isChecked());
-    QVERIFY(!p.combo()->isEnabled());
-    QCOMPARE(p.combo()->currentIndex(), 0);
-    QVERIFY(!p.previewAlert()->isEnabled());
-    QVERIFY(!p.control<QLabel>("soundFileLabel")->isEnabled());
-    QVERIFY(!p.choose()->isEnabled());
-    expectNoFile(p);
-    QVERIFY(!p.room().alertArmed());
-    QVERIFY(p.soundPlayer.commands.isEmpty());
+    SoundRoom r;
+    QVERIFY(!r.check->isChecked());
+    QVERIFY(!r.combo->isEnabled());
+    QCOMPARE(r.combo->currentIndex(), 0);
+    QVERIFY(!r.previewAlert->isEnabled());
+    QVERIFY(!r.label->isEnabled());
+    QVERIFY(!r.choose->isEnabled());
+    expectNoFile(r);
+    QVERIFY(!r.room.alertArmed());
+    QVERIFY(r.soundPlayer.commands.isEmpty());
 }
 
 void TestSoundAlerts::checkBoxArmsBothSounds()
 {
-    SoundPage p;
-    p.click(p.check());
-    for (QWidget* w : {static_cast<QWidget*>(p.combo()), static_cast<QWidget*>(p.edit()),
-                       static_cast<QWidget*>(p.choose()), static_cast<QWidget*>(p.control<QLabel>("soundFileLabel"))})
+    SoundRoom r;
+    r.click(r.check);
+    for (QWidget* w : QWidgetList {r.combo, r.edit, r.choose, r.label})
         QVERIFY(w->isEnabled());
-    QVERIFY(!p.previewAlert()->isEnabled()); // "Bez Dzwieku"
-    p.pickAlert(3);
-    QVERIFY(p.room().alertArmed());
-    expectInvariants(p);
+    QVERIFY(!r.previewAlert->isEnabled()); // "Bez Dzwieku"
+    r.pickAlert(3);
+    QVERIFY(r.room.alertArmed());
+    expectInvariants(r);
 
-    p.click(p.check());
-    QVERIFY(!p.room().alertArmed());
-    QVERIFY(!p.combo()->isEnabled());
-    QVERIFY(!p.choose()->isEnabled());
-    QCOMPARE(p.combo()->currentIndex(), 3); // the choice stays
-    expectNoFile(p);
+    r.click(r.check);
+    QVERIFY(!r.room.alertArmed());
+    QVERIFY(!r.combo->isEnabled());
+    QVERIFY(!r.choose->isEnabled());
+    QCOMPARE(r.combo->currentIndex(), 3); // the choice stays
+    expectNoFile(r);
 
-    p.check()->setChecked(true); // by the program: the same handler
-    QVERIFY(p.room().alertArmed());
-    p.pickAlert(0);
-    QVERIFY(!p.room().alertArmed());
-    expectInvariants(p);
+    r.check->setChecked(true); // by the program: the same handler
+    QVERIFY(r.room.alertArmed());
+    r.pickAlert(0);
+    QVERIFY(!r.room.alertArmed());
+    expectInvariants(r);
 }
 
 void TestSoundAlerts::programMadeIndexRunsNothing()
 {
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.combo()->setCurrentIndex(4);
-    QVERIFY(!p.room().alertArmed());
-    p.pickAlert(2);
-    p.combo()->setCurrentIndex(0);
-    QVERIFY(p.room().alertArmed());
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.combo->setCurrentIndex(4);
+    QVERIFY(!r.room.alertArmed());
+    r.pickAlert(2);
+    r.combo->setCurrentIndex(0);
+    QVERIFY(r.room.alertArmed());
+}
+
+// The stored choice comes back for show only: the box ticked over "Bez Dzwieku", then the stored item
+// selected and the file's name shown; neither sound is armed, nothing is opened, and closing saves the same.
+void TestSoundAlerts::restoredChoiceIsShownNotArmed()
+{
+    SoundRoom r;
+    NotificationChoices stored;
+    stored.sound = true;
+    stored.alertSound = 2;
+    stored.soundFilePath = Chosen;
+    r.room.restoreChoices(stored);
+    QVERIFY(r.check->isChecked());
+    QVERIFY(r.combo->isEnabled());
+    QCOMPARE(r.combo->currentIndex(), 2);
+    QCOMPARE(r.edit->text(), QString("dzwonek poranny.wav"));
+    QCOMPARE(r.edit->toolTip(), Chosen);
+    QVERIFY(!r.room.alertArmed());
+    QVERIFY(!r.room.soundFileReady());
+    QVERIFY(!r.clear->isEnabled());
+    expectInvariants(r);
+    QVERIFY(r.soundPlayer.commands.isEmpty());
+    QCOMPARE(r.saved(), stored);
 }
 
 void TestSoundAlerts::alertSound_data()
@@ -156,47 +207,48 @@ void TestSoundAlerts::alertSound()
 {
     QFETCH(int, index);
     QFETCH(QList<AlertKind>, played);
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.pickAlert(index);
-    QCOMPARE(p.room().alertArmed(), !played.isEmpty());
-    p.click(p.previewAlert()); // a disabled button ignores the click
-    QCOMPARE(p.alertSound.played, played);
-    p.alertSound.played.clear();
-    p.room().playAlertSound(); // the end of a countdown
-    QCOMPARE(p.alertSound.played, played);
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.pickAlert(index);
+    QCOMPARE(r.room.alertArmed(), !played.isEmpty());
+    r.click(r.previewAlert); // a disabled button ignores the click
+    QCOMPARE(r.alertSound.played, played);
+    r.alertSound.played.clear();
+    r.room.playAlertSound(); // the end of a countdown
+    QCOMPARE(r.alertSound.played, played);
 }
 
 void TestSoundAlerts::choosingAFile()
 {
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.chooseFile(Chosen);
-    QCOMPARE(p.dialogs.fileDialogs.size(), 1);
-    QCOMPARE(p.dialogs.fileDialogs[0].filters, QStringList {"Plik dzwiekowy (*.wav *.mp3)"});
-    QCOMPARE(p.dialogs.fileDialogs[0].directory, QString());
-    QCOMPARE(p.edit()->text(), QString("dzwonek poranny.wav"));
-    QCOMPARE(p.edit()->toolTip(), Chosen);
-    QVERIFY(p.edit()->isEnabled());
-    QVERIFY(p.previewFile()->isEnabled());
-    QVERIFY(p.clear()->isEnabled());
-    QVERIFY(p.room().soundFileReady());
-    QCOMPARE(p.soundPlayer.commands, QStringList {"open " + Chosen});
-    QVERIFY(p.soundPlayer.isOpen());
-    QVERIFY(p.dialogs.shown.isEmpty());
-    expectInvariants(p);
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.chooseFile(Chosen);
+    QCOMPARE(r.dialogs.fileDialogs.size(), 1);
+    QCOMPARE(r.dialogs.fileDialogs[0].filters, QStringList {"Plik dzwiekowy (*.wav *.mp3)"});
+    QCOMPARE(r.dialogs.fileDialogs[0].directory, QString());
+    QCOMPARE(r.edit->text(), QString("dzwonek poranny.wav"));
+    QCOMPARE(r.edit->toolTip(), Chosen);
+    QCOMPARE(r.saved().soundFilePath, Chosen);
+    QVERIFY(r.edit->isEnabled());
+    QVERIFY(r.previewFile->isEnabled());
+    QVERIFY(r.clear->isEnabled());
+    QVERIFY(r.room.soundFileReady());
+    QCOMPARE(r.soundPlayer.commands, QStringList {"open " + Chosen});
+    QVERIFY(r.soundPlayer.isOpen());
+    QVERIFY(r.dialogs.shown.isEmpty());
+    expectInvariants(r);
 }
 
 void TestSoundAlerts::cancelledChoiceKeepsTheEarlierOne()
 {
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.chooseFile(Chosen);
-    p.chooseFile(std::nullopt);
-    QCOMPARE(p.edit()->toolTip(), Chosen);
-    QVERIFY(p.room().soundFileReady());
-    QCOMPARE(p.soundPlayer.commands, QStringList {"open " + Chosen});
-    QCOMPARE(p.soundPlayer.fileName(), Chosen);
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.chooseFile(Chosen);
+    r.chooseFile(std::nullopt);
+    QCOMPARE(r.edit->toolTip(), Chosen);
+    QVERIFY(r.room.soundFileReady());
+    QCOMPARE(r.soundPlayer.commands, QStringList {"open " + Chosen});
+    QCOMPARE(r.soundPlayer.fileName(), Chosen);
 }
 
 void TestSoundAlerts::failedChoice_data()
@@ -211,93 +263,94 @@ void TestSoundAlerts::failedChoice_data()
 void TestSoundAlerts::failedChoice()
 {
     QFETCH(bool, chosenBefore);
-    SoundPage p;
-    p.check()->setChecked(true);
+    SoundRoom r;
+    r.check->setChecked(true);
     if (chosenBefore)
-        p.chooseFile(Chosen);
-    p.soundPlayer.failingFiles = {Broken};
-    p.chooseFile(Broken);
-    QCOMPARE(p.dialogs.shown.size(), 1);
-    QCOMPARE(p.dialogs.shown[0].text, "Cannot open " + Broken + ".");
-    QCOMPARE(p.dialogs.shown[0].caption, p.app.title());
-    QCOMPARE(p.dialogs.shown[0].icon, IDialogs::Icon::Error);
-    QCOMPARE(p.edit()->text(), QString("zepsuty.mp3"));
-    QCOMPARE(p.edit()->toolTip(), Broken);
-    QVERIFY(p.edit()->isEnabled());
-    QVERIFY(!p.soundPlayer.isOpen());
-    QCOMPARE(p.previewFile()->isEnabled(), chosenBefore);
-    QCOMPARE(p.clear()->isEnabled(), chosenBefore);
-    QCOMPARE(p.room().soundFileReady(), chosenBefore);
-    expectInvariants(p);
+        r.chooseFile(Chosen);
+    r.soundPlayer.failingFiles = {Broken};
+    r.chooseFile(Broken);
+    QCOMPARE(r.dialogs.shown.size(), 1);
+    QCOMPARE(r.dialogs.shown[0].text, "Cannot open " + Broken + ".");
+    QCOMPARE(r.dialogs.shown[0].caption, r.app.title());
+    QCOMPARE(r.dialogs.shown[0].icon, IDialogs::Icon::Error);
+    QCOMPARE(r.edit->text(), QString("zepsuty.mp3"));
+    QCOMPARE(r.edit->toolTip(), Broken);
+    QCOMPARE(r.saved().soundFilePath, Broken);
+    QVERIFY(r.edit->isEnabled());
+    QVERIFY(!r.soundPlayer.isOpen());
+    QCOMPARE(r.previewFile->isEnabled(), chosenBefore);
+    QCOMPARE(r.clear->isEnabled(), chosenBefore);
+    QCOMPARE(r.room.soundFileReady(), chosenBefore);
+    expectInvariants(r);
     if (chosenBefore) // the next end of a countdown tries the failed file and its error reaches the caller
-        QVERIFY_THROWS_EXCEPTION(Exception, p.room().startSoundFile());
+        QVERIFY_THROWS_EXCEPTION(Exception, r.room.startSoundFile());
 }
 
 void TestSoundAlerts::previewPlaysAndStops()
 {
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.chooseFile(Chosen);
-    p.soundPlayer.commands.clear();
-    p.click(p.previewFile());
-    QCOMPARE(p.previewFile()->text(), QString("Stop"));
-    QVERIFY(p.soundPlayer.isPlaying());
-    p.click(p.previewFile());
-    QCOMPARE(p.previewFile()->text(), QString("Podglad"));
-    QVERIFY(!p.soundPlayer.isPlaying());
-    QCOMPARE(p.soundPlayer.commands, QStringList({"open " + Chosen, "play", "stop"}));
-    QVERIFY(p.room().soundFileReady());
-    expectInvariants(p);
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.chooseFile(Chosen);
+    r.soundPlayer.commands.clear();
+    r.click(r.previewFile);
+    QCOMPARE(r.previewFile->text(), QString("Stop"));
+    QVERIFY(r.soundPlayer.isPlaying());
+    r.click(r.previewFile);
+    QCOMPARE(r.previewFile->text(), QString("Podglad"));
+    QVERIFY(!r.soundPlayer.isPlaying());
+    QCOMPARE(r.soundPlayer.commands, QStringList({"open " + Chosen, "play", "stop"}));
+    QVERIFY(r.room.soundFileReady());
+    expectInvariants(r);
 }
 
 void TestSoundAlerts::fileEndingByItselfKeepsStop()
 {
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.chooseFile(Chosen);
-    p.click(p.previewFile());
-    p.soundPlayer.finishPlaying();
-    QCOMPARE(p.previewFile()->text(), QString("Stop"));
-    p.soundPlayer.commands.clear();
-    p.click(p.previewFile()); // plays again from the start
-    QCOMPARE(p.soundPlayer.commands, QStringList({"open " + Chosen, "play"}));
-    QCOMPARE(p.previewFile()->text(), QString("Stop"));
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.chooseFile(Chosen);
+    r.click(r.previewFile);
+    r.soundPlayer.finishPlaying();
+    QCOMPARE(r.previewFile->text(), QString("Stop"));
+    r.soundPlayer.commands.clear();
+    r.click(r.previewFile); // plays again from the start
+    QCOMPARE(r.soundPlayer.commands, QStringList({"open " + Chosen, "play"}));
+    QCOMPARE(r.previewFile->text(), QString("Stop"));
 }
 
 void TestSoundAlerts::clearWhilePlaying()
 {
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.pickAlert(1);
-    p.chooseFile(Chosen);
-    p.click(p.previewFile());
-    p.soundPlayer.commands.clear();
-    p.click(p.clear());
-    QCOMPARE(p.soundPlayer.commands, QStringList({"stop", "close"}));
-    QCOMPARE(p.previewFile()->text(), QString("Podglad"));
-    expectNoFile(p);
-    QVERIFY(p.room().alertArmed()); // the alert sound is another matter
-    QCOMPARE(p.soundPlayer.fileName(), Chosen);
-    QVERIFY(p.dialogs.shown.isEmpty());
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.pickAlert(1);
+    r.chooseFile(Chosen);
+    r.click(r.previewFile);
+    r.soundPlayer.commands.clear();
+    r.click(r.clear);
+    QCOMPARE(r.soundPlayer.commands, QStringList({"stop", "close"}));
+    QCOMPARE(r.previewFile->text(), QString("Podglad"));
+    expectNoFile(r);
+    QVERIFY(r.room.alertArmed()); // the alert sound is another matter
+    QCOMPARE(r.soundPlayer.fileName(), Chosen);
+    QVERIFY(r.dialogs.shown.isEmpty());
 }
 
 void TestSoundAlerts::uncheckingWhilePlayingForgetsTheFile()
 {
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.pickAlert(5);
-    p.chooseFile(Chosen);
-    p.room().startSoundFile();
-    p.soundPlayer.commands.clear();
-    p.check()->setChecked(false);
-    QCOMPARE(p.soundPlayer.commands, QStringList({"stop", "close"}));
-    QCOMPARE(p.previewFile()->text(), QString("Podglad"));
-    expectNoFile(p);
-    QVERIFY(!p.room().alertArmed());
-    QCOMPARE(p.combo()->currentIndex(), 5);
-    p.check()->setChecked(true); // the alert comes back, the file has to be chosen again
-    QVERIFY(p.room().alertArmed());
-    expectNoFile(p, true);
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.pickAlert(5);
+    r.chooseFile(Chosen);
+    r.room.startSoundFile();
+    r.soundPlayer.commands.clear();
+    r.check->setChecked(false);
+    QCOMPARE(r.soundPlayer.commands, QStringList({"stop", "close"}));
+    QCOMPARE(r.previewFile->text(), QString("Podglad"));
+    expectNoFile(r);
+    QVERIFY(!r.room.alertArmed());
+    QCOMPARE(r.combo->currentIndex(), 5);
+    r.check->setChecked(true); // the alert comes back, the file has to be chosen again
+    QVERIFY(r.room.alertArmed());
+    expectNoFile(r, true);
 }
 
 void TestSoundAlerts::startSoundFile_data()
@@ -316,29 +369,29 @@ void TestSoundAlerts::startSoundFile()
     QFETCH(bool, choose);
     QFETCH(ISoundPlayer::Error, errorAfterOpen);
     QFETCH(QStringList, commands);
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.soundPlayer.errorAfterOpen = errorAfterOpen;
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.soundPlayer.errorAfterOpen = errorAfterOpen;
     if (choose)
-        p.chooseFile(Chosen);
-    QCOMPARE(p.clear()->isEnabled(), choose);
-    p.soundPlayer.commands.clear();
-    p.room().startSoundFile();
-    QCOMPARE(p.soundPlayer.commands, commands);
-    QCOMPARE(p.previewFile()->text(), commands.isEmpty() ? QString("Podgląd") : QString("Stop"));
-    QCOMPARE(p.room().soundFileReady(), !commands.isEmpty());
-    expectInvariants(p);
+        r.chooseFile(Chosen);
+    QCOMPARE(r.clear->isEnabled(), choose);
+    r.soundPlayer.commands.clear();
+    r.room.startSoundFile();
+    QCOMPARE(r.soundPlayer.commands, commands);
+    QCOMPARE(r.previewFile->text(), commands.isEmpty() ? QString("Podgląd") : QString("Stop"));
+    QCOMPARE(r.room.soundFileReady(), !commands.isEmpty());
+    expectInvariants(r);
 }
 
 void TestSoundAlerts::playErrorsAreNotShown()
 {
-    SoundPage p;
-    p.check()->setChecked(true);
-    p.pickAlert(2);
-    p.alertSound.result = false; // no sound card
-    p.click(p.previewAlert());
-    QCOMPARE(p.alertSound.played, QList {AlertKind::Warning});
-    QVERIFY(p.dialogs.shown.isEmpty());
+    SoundRoom r;
+    r.check->setChecked(true);
+    r.pickAlert(2);
+    r.alertSound.result = false; // no sound card
+    r.click(r.previewAlert);
+    QCOMPARE(r.alertSound.played, QList {AlertKind::Warning});
+    QVERIFY(r.dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestSoundAlerts)

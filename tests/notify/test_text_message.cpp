@@ -1,3 +1,4 @@
+#include "FakeDialogs.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "notify/ColorSwatch.h"
@@ -5,6 +6,7 @@
 #include "notify/TextMessage.h"
 #include "notify/TextMessageWindow.h"
 #include "notify/TextSettingsDialog.h"
+#include "platform/Application.h"
 #include "platform/GlyphButton.h"
 #include "settings/IniStore.h"
 
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,11 +32,23 @@
 namespace {
 const DateTimeValue Start = DateTimeUtil::fromQDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
 
-// Puts tekst.ini into the settings folder before start-up.
-std::function<void(const QString&)> textFile(const QByteArray& content)
-{
-    return [content](const QString& dir) { writeFile(dir + "tekst.ini", content); };
-}
+// The text message room alone, on bare controls as the page starts them, with a settings folder of its own.
+struct TextRoom {
+    QTemporaryDir settingsFolder;
+    QWidget page;
+    QCheckBox* check = new QCheckBox(&page);
+    GlyphButton* settingsButton = new GlyphButton(&page);
+    FakeDialogs dialogs;
+    Application app {dialogs};
+    TextMessage room {{check, settingsButton}, app, dialogs, &page};
+
+    TextRoom()
+    {
+        settingsButton->setEnabled(false);
+        room.setSettingsFolder(settingsFolder.path() + u'/');
+    }
+    QString textFile() const { return settingsFolder.filePath(QStringLiteral("tekst.ini")); }
+};
 
 QList<TextMessageWindow*> messageWindows()
 {
@@ -54,9 +69,9 @@ template <typename T> T* part(QWidget* window, const char* name)
     return found;
 }
 
-// Opens the text settings dialog with a click, as the user does, and runs `act` on it while it is shown.
-// The dialog is closed afterwards if `act` left it open, so the test never waits on it.
-QPointer<TextSettingsDialog> withDialog(MainWindowFixture& f, const std::function<void(TextSettingsDialog*)>& act)
+// Ticks the box and opens the text settings dialog with a click, as the user does, and runs `act` on it
+// while it is shown. The dialog is closed afterwards if `act` left it open, so the test never waits on it.
+QPointer<TextSettingsDialog> withDialog(TextRoom& r, const std::function<void(TextSettingsDialog*)>& act)
 {
     QPointer<TextSettingsDialog> seen;
     QTimer::singleShot(0, [&] {
@@ -69,7 +84,8 @@ QPointer<TextSettingsDialog> withDialog(MainWindowFixture& f, const std::functio
         if (seen && seen->isVisible())
             seen->close();
     });
-    QTest::mouseClick(f.control<GlyphButton>("textSettingsButton"), Qt::LeftButton);
+    r.check->setChecked(true);
+    QTest::mouseClick(r.settingsButton, Qt::LeftButton);
     return seen;
 }
 
@@ -94,6 +110,7 @@ private slots:
     void linesAreCentredAsABlock();
     void ampersandUnderlinesTheNextCharacter();
     void clickClosesAndEachShowingIsNew();
+    void openWindowsGoWithTheProgram();
     void dialogLayout();
     void dialogLoadsTheFile();
     void okWritesWhatTheDialogShows();
@@ -105,27 +122,26 @@ private slots:
 
 void TestTextMessage::checkArmsAndEnablesSettings()
 {
-    MainWindowFixture f(Start);
-    auto* check = f.control<QCheckBox>("textMessageCheck");
-    auto* button = f.control<GlyphButton>("textSettingsButton");
-    QVERIFY(!button->isEnabled());
-    QVERIFY(!f.window->textMessage().textMessageArmed());
-    check->setChecked(true);
-    QVERIFY(button->isEnabled());
-    QVERIFY(f.window->textMessage().textMessageArmed());
-    check->setChecked(false);
-    QVERIFY(!button->isEnabled());
-    QVERIFY(!f.window->textMessage().textMessageArmed());
+    TextRoom r;
+    QVERIFY(!r.settingsButton->isEnabled());
+    QVERIFY(!r.room.textMessageArmed());
+    r.check->setChecked(true);
+    QVERIFY(r.settingsButton->isEnabled());
+    QVERIFY(r.room.textMessageArmed());
+    r.check->setChecked(false);
+    QVERIFY(!r.settingsButton->isEnabled());
+    QVERIFY(!r.room.textMessageArmed());
 }
 
 void TestTextMessage::noFileShowsTheInformationBox()
 {
-    MainWindowFixture f(Start, [](const QString& dir) { QDir(dir).mkdir("tekst.ini"); }); // a folder is no file
-    f.window->textMessage().showTextMessage();
-    QCOMPARE(f.dialogs.shown.size(), 1);
-    QCOMPARE(f.dialogs.shown[0].text, QString("Nie ustawiono tekstu"));
-    QCOMPARE(f.dialogs.shown[0].caption, QString("Informacja"));
-    QCOMPARE(f.dialogs.shown[0].icon, IDialogs::Icon::Information);
+    TextRoom r;
+    QVERIFY(QDir().mkdir(r.textFile())); // a folder is no file
+    r.room.showTextMessage();
+    QCOMPARE(r.dialogs.shown.size(), 1);
+    QCOMPARE(r.dialogs.shown[0].text, QString("Nie ustawiono tekstu"));
+    QCOMPARE(r.dialogs.shown[0].caption, QString("Informacja"));
+    QCOMPARE(r.dialogs.shown[0].icon, IDialogs::Icon::Information);
     QVERIFY(messageWindows().isEmpty());
 }
 
@@ -154,9 +170,10 @@ void TestTextMessage::windowShowsTheStoredLook()
     QFETCH(QColor, textColor);
     QFETCH(int, pointSize);
     QFETCH(QString, styles);
-    MainWindowFixture f(Start, textFile(file));
-    f.window->textMessage().showTextMessage();
-    QVERIFY(f.dialogs.shown.isEmpty());
+    TextRoom r;
+    writeFile(r.textFile(), file);
+    r.room.showTextMessage();
+    QVERIFY(r.dialogs.shown.isEmpty());
     const QList<TextMessageWindow*> windows = messageWindows();
     QCOMPARE(windows.size(), 1);
     TextMessageWindow* window = windows.front();
@@ -231,9 +248,10 @@ void TestTextMessage::ampersandUnderlinesTheNextCharacter()
 
 void TestTextMessage::clickClosesAndEachShowingIsNew()
 {
-    auto f = std::make_unique<MainWindowFixture>(Start, textFile(Example));
-    f->window->textMessage().showTextMessage();
-    f->window->textMessage().showTextMessage();
+    TextRoom r;
+    writeFile(r.textFile(), Example);
+    r.room.showTextMessage();
+    r.room.showTextMessage();
     QList<TextMessageWindow*> windows = messageWindows();
     QCOMPARE(windows.size(), 2);
     QPointer<TextMessageWindow> clicked = windows[0];
@@ -242,15 +260,27 @@ void TestTextMessage::clickClosesAndEachShowingIsNew()
     destroyClosedWindows();
     QVERIFY(!clicked);
     QVERIFY(left);
-    f.reset(); // a window still open goes with the program
-    QVERIFY(!left);
+}
+
+// The main window hands the room the settings folder that start-up prepared, and owns it: a message window
+// still open goes with the program.
+void TestTextMessage::openWindowsGoWithTheProgram()
+{
+    auto f
+        = std::make_unique<MainWindowFixture>(Start, [](const QString& dir) { writeFile(dir + "tekst.ini", Example); });
+    f->window->textMessage().showTextMessage();
+    const QList<TextMessageWindow*> windows = messageWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows[0]->messageLabel()->text(), QString("Zakończono odliczanie\r\nK&&oniec\r\n"));
+    const QPointer<TextMessageWindow> window = windows[0];
+    f.reset();
+    QVERIFY(!window);
 }
 
 void TestTextMessage::dialogLayout()
 {
-    MainWindowFixture f(Start);
-    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
-    withDialog(f, [](TextSettingsDialog* d) {
+    TextRoom r;
+    withDialog(r, [](TextSettingsDialog* d) {
         QCOMPARE(d->windowTitle(), QString("Ustawienia tekstu"));
         QCOMPARE(d->size(), QSize(482, 242));
         QVERIFY(d->isModal());
@@ -299,9 +329,9 @@ void TestTextMessage::dialogLayout()
 
 void TestTextMessage::dialogLoadsTheFile()
 {
-    MainWindowFixture f(Start, textFile(Example));
-    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
-    withDialog(f, [](TextSettingsDialog* d) {
+    TextRoom r;
+    writeFile(r.textFile(), Example);
+    withDialog(r, [](TextSettingsDialog* d) {
         QCOMPARE(part<QPlainTextEdit>(d, "messageEdit")->toPlainText(), QString("Zakończono odliczanie\nK&&oniec"));
         auto* preview = part<MessageLabel>(d, "previewLabel");
         QCOMPARE(preview->text(), QString("Zakończono odliczanie\nK&&oniec"));
@@ -318,18 +348,17 @@ void TestTextMessage::dialogLoadsTheFile()
 
 void TestTextMessage::okWritesWhatTheDialogShows()
 {
-    MainWindowFixture f(Start); // no tekst.ini: the dialog starts from the design values
-    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
-    const QString path = f.window->settingsDir() + "tekst.ini";
+    TextRoom r; // no tekst.ini: the dialog starts from the design values
+    const QString path = r.textFile();
     QFont chosen("Liberation Serif");
     chosen.setPointSize(20);
     chosen.setItalic(true);
     chosen.setStrikeOut(true);
-    f.dialogs.setNextFont(std::nullopt); // cancelled: changes nothing
-    f.dialogs.setNextFont(FontChoice {chosen, QColor(0, 128, 255)});
-    f.dialogs.setNextColor(std::nullopt);
-    f.dialogs.setNextColor(QColor(10, 20, 30));
-    const QPointer<TextSettingsDialog> dialog = withDialog(f, [](TextSettingsDialog* d) {
+    r.dialogs.setNextFont(std::nullopt); // cancelled: changes nothing
+    r.dialogs.setNextFont(FontChoice {chosen, QColor(0, 128, 255)});
+    r.dialogs.setNextColor(std::nullopt);
+    r.dialogs.setNextColor(QColor(10, 20, 30));
+    const QPointer<TextSettingsDialog> dialog = withDialog(r, [](TextSettingsDialog* d) {
         auto* preview = part<MessageLabel>(d, "previewLabel");
         QCOMPARE(preview->text(), QString("Brak tekstu"));
         QCOMPARE(preview->font().family(), QString("Tahoma"));
@@ -349,16 +378,16 @@ void TestTextMessage::okWritesWhatTheDialogShows()
     });
     destroyClosedWindows();
     QVERIFY(!dialog);
-    QCOMPARE(f.dialogs.fontDialogs.size(), 2);
-    QCOMPARE(f.dialogs.fontDialogs[0].color, QApplication::palette().color(QPalette::WindowText));
-    QCOMPARE(f.dialogs.colorDialogs[0], QApplication::palette().color(QPalette::Button));
+    QCOMPARE(r.dialogs.fontDialogs.size(), 2);
+    QCOMPARE(r.dialogs.fontDialogs[0].color, QApplication::palette().color(QPalette::WindowText));
+    QCOMPARE(r.dialogs.colorDialogs[0], QApplication::palette().color(QPalette::Button));
     QCOMPARE(QString::fromUtf8(readFile(path)),
              QString("[Czcionka]\r\nName=Liberation Serif\r\nCharSet=1\r\nColor=16744448\r\nSize=20\r\nBold=0\r\n"
                      "Italic=1\r\nUnderline=0\r\nStrikeOut=1\r\n\r\n[Tekst]\r\nTekst=\"Koniec Odliczania\"\r\n"
                      "Tlo=1971210\r\n"));
 
     // Opened again, OK without a change writes the same.
-    withDialog(f, [](TextSettingsDialog* d) {
+    withDialog(r, [](TextSettingsDialog* d) {
         QCOMPARE(part<QPlainTextEdit>(d, "messageEdit")->toPlainText(), QString("Koniec Odliczania"));
         QTest::mouseClick(part<QPushButton>(d, "okButton"), Qt::LeftButton);
     });
@@ -369,10 +398,9 @@ void TestTextMessage::okWritesWhatTheDialogShows()
 // as a click does.
 void TestTextMessage::colorButtonIsNamedAndPressable()
 {
-    MainWindowFixture f(Start);
-    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
-    f.dialogs.setNextColor(QColor(10, 20, 30));
-    withDialog(f, [](TextSettingsDialog* d) {
+    TextRoom r;
+    r.dialogs.setNextColor(QColor(10, 20, 30));
+    withDialog(r, [](TextSettingsDialog* d) {
         auto* swatch = part<ColorSwatch>(d, "backgroundColorButton");
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(swatch);
         QCOMPARE(iface->role(), QAccessible::Button);
@@ -381,16 +409,16 @@ void TestTextMessage::colorButtonIsNamedAndPressable()
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(swatch->color(), QColor(10, 20, 30));
     });
-    QCOMPARE(f.dialogs.colorDialogs.size(), 1);
+    QCOMPARE(r.dialogs.colorDialogs.size(), 1);
 }
 
 void TestTextMessage::displayedRowsAreTheSavedLines()
 {
-    MainWindowFixture f(Start, textFile("[Czcionka]\nColor=-16777208\n"));
-    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
-    const QString path = f.window->settingsDir() + "tekst.ini";
+    TextRoom r;
+    const QString path = r.textFile();
+    writeFile(path, "[Czcionka]\nColor=-16777208\n");
     QStringList rows;
-    withDialog(f, [&rows](TextSettingsDialog* d) {
+    withDialog(r, [&rows](TextSettingsDialog* d) {
         auto* edit = part<QPlainTextEdit>(d, "messageEdit");
         edit->setPlainText("Zakończono odliczanie o godzinie dwunastej w południe\nKoniec\n");
         rows = displayedLines(edit);
@@ -407,16 +435,16 @@ void TestTextMessage::displayedRowsAreTheSavedLines()
 
 void TestTextMessage::cancelAndCloseWriteNothing()
 {
-    MainWindowFixture f(Start, textFile(Example));
-    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
-    const QString path = f.window->settingsDir() + "tekst.ini";
-    f.dialogs.setNextFont(FontChoice {QFont("Liberation Mono"), QColor(Qt::green)});
-    const QPointer<TextSettingsDialog> cancelled = withDialog(f, [](TextSettingsDialog* d) {
+    TextRoom r;
+    const QString path = r.textFile();
+    writeFile(path, Example);
+    r.dialogs.setNextFont(FontChoice {QFont("Liberation Mono"), QColor(Qt::green)});
+    const QPointer<TextSettingsDialog> cancelled = withDialog(r, [](TextSettingsDialog* d) {
         part<QPlainTextEdit>(d, "messageEdit")->setPlainText("changed");
         QTest::mouseClick(part<QPushButton>(d, "fontButton"), Qt::LeftButton);
         QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
-    const QPointer<TextSettingsDialog> closed = withDialog(f, [](TextSettingsDialog* d) {
+    const QPointer<TextSettingsDialog> closed = withDialog(r, [](TextSettingsDialog* d) {
         part<QPlainTextEdit>(d, "messageEdit")->setPlainText("changed");
         d->close(); // the title bar's close button
     });
@@ -428,19 +456,18 @@ void TestTextMessage::cancelAndCloseWriteNothing()
 
 void TestTextMessage::refusedWriteKeepsTheDialogOpen()
 {
-    MainWindowFixture f(Start);
-    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
-    const QString path = f.window->settingsDir() + "tekst.ini";
+    TextRoom r;
+    const QString path = r.textFile();
     QVERIFY(QDir().mkdir(path)); // a folder where the file would go
     bool stayedOpen = false;
-    withDialog(f, [&](TextSettingsDialog* d) {
+    withDialog(r, [&](TextSettingsDialog* d) {
         QTest::mouseClick(part<QPushButton>(d, "okButton"), Qt::LeftButton);
         stayedOpen = d->isVisible();
     });
     QVERIFY(stayedOpen);
-    QCOMPARE(f.dialogs.shown.size(), 1);
-    QCOMPARE(f.dialogs.shown[0].text, "Unable to write to " + path + ".");
-    QCOMPARE(f.dialogs.shown[0].icon, IDialogs::Icon::Error);
+    QCOMPARE(r.dialogs.shown.size(), 1);
+    QCOMPARE(r.dialogs.shown[0].text, "Unable to write to " + path + ".");
+    QCOMPARE(r.dialogs.shown[0].icon, IDialogs::Icon::Error);
 }
 
 QTEST_MAIN(TestTextMessage)

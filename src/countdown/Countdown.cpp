@@ -61,6 +61,7 @@ void Countdown::initCountdownState()
 {
     m_running = false;
     m_remaining = 0;
+    m_controls.trayIcon->setHint(IdleTitle); // the title keeps its start-up text until the first stop or end
     showClockPanels();
 }
 

@@ -53,7 +53,7 @@ public:
     Countdown(const Controls& controls, Application& app, IClock& clock, ISuspendInhibitor& suspendInhibitor,
               QObject* parent);
 
-    // Start-up: values cleared, not running, the clock panels filled.
+    // Start-up: values cleared, not running, the tray tooltip idle, the clock panels filled.
     void initCountdownState();
     // Start-up: both pickers hold the present moment, which is also their earliest date.
     void initTargetPickers();

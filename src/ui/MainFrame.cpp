@@ -27,7 +27,6 @@ MainFrame::MainFrame(const Controls& controls, Application& app, QWidget* window
 
     m_trayIcon = new TrayIcon(this);
     m_trayIcon->setMenu(m_trayMenu);
-    m_trayIcon->setHint(QStringLiteral("Odliczak"));
     m_trayIcon->setIcon(window->windowIcon());
     m_trayIcon->setVisible(true);
 

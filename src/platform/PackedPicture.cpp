@@ -27,7 +27,7 @@ QByteArray packPicture(const QImage& image)
 
 QImage unpackPicture(const QByteArray& packed)
 {
-    if (packed.size() < HeaderSize || std::memcmp(packed.constData(), Magic, sizeof Magic) != 0)
+    if (packed.size() < HeaderSize || !packed.startsWith(QByteArrayView(Magic, sizeof Magic)))
         return {};
     const quint32 width = qFromLittleEndian<quint32>(packed.constData() + 4);
     const quint32 height = qFromLittleEndian<quint32>(packed.constData() + 8);

@@ -105,7 +105,7 @@ long long instructionsToFirstMap(const std::vector<std::string>& command)
     std::string folder = (std::filesystem::temp_directory_path() / "odliczak-callgrind-XXXXXX").string();
     if (!mkdtemp(folder.data()))
         return -1;
-    std::vector<std::string> argv {"valgrind", "--tool=callgrind", "--dump-before=xcb_map_window",
+    std::vector<std::string> argv {"valgrind", "--quiet", "--tool=callgrind", "--dump-before=xcb_map_window",
                                    "--callgrind-out-file=" + folder + "/out.%p"};
     argv.insert(argv.end(), command.begin(), command.end());
     const pid_t pid = spawn(argv);

@@ -22,6 +22,11 @@ void check(bool condition)
         std::abort();
 }
 
+QByteArray setValue(QByteArrayView text, const QString& section, const QString& key, const QByteArray& value)
+{
+    return IniText::setValues(text, section, {{key, value}});
+}
+
 // The part of `before` that a one-place edit into `after` replaced holds no line end.
 bool editedInOnePlace(QByteArrayView before, QByteArrayView after)
 {
@@ -55,15 +60,15 @@ void exercise(QByteArrayView text, const QString& section, const QString& key)
     QByteArray oneByOne = text.toByteArray();
     for (const IniText::KeyValue& write : writes) {
         check(IniText::canWrite(section, write.key));
-        oneByOne = IniText::setValue(oneByOne, section, write.key, write.value);
+        oneByOne = setValue(oneByOne, section, write.key, write.value);
     }
     check(IniText::setValues(text, section, writes) == oneByOne);
     for (const QString& value : {QStringLiteral("fuzz-value"), QStringLiteral("zażółć \"gęślą\"")}) {
         const QByteArray encoded = IniText::encodeValue(value);
-        const QByteArray written = IniText::setValue(text, section, key, encoded);
+        const QByteArray written = setValue(text, section, key, encoded);
         check(IniText::findString(written, section, key) == value);
         check(editedInOnePlace(text, written));
-        check(IniText::setValue(written, section, key, encoded) == written);
+        check(setValue(written, section, key, encoded) == written);
         if (!erased) {
             // The section was not there: the write appended it, and erasing it takes it away again.
             const std::optional<QByteArray> again = IniText::eraseSection(written, section);

@@ -53,8 +53,7 @@ Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, 
     // A precise timer stays on its one-second grid; the tick is never re-timed.
     m_tickTimer->setTimerType(Qt::PreciseTimer);
     m_tickTimer->setInterval(TickMs);
-    m_tickTimer->start();
-    m_lastTickMs = clock.sinceBootMs();
+    tickWhileNeeded();
 }
 
 void Countdown::initCountdownState()

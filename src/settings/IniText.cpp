@@ -423,11 +423,6 @@ QByteArray setValues(QByteArrayView text, QStringView section, const QList<KeyVa
     return out;
 }
 
-QByteArray setValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value)
-{
-    return setValues(text, section, {KeyValue {key.toString(), value.toByteArray()}});
-}
-
 std::optional<QByteArray> eraseSection(QByteArrayView text, QStringView section)
 {
     const Wanted wantedSection(section);

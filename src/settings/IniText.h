@@ -9,7 +9,7 @@
 #include <optional>
 
 // The INI file format as pure functions over a file's bytes: no file is touched here.
-// IniStore (IniFile.h) reads the file, calls these, and writes the result back.
+// IniStore (IniStore.h) reads the file, calls these, and writes the result back.
 //
 // Syntax as read:
 // - Lines end at LF, CR LF or a lone CR; the last line may have no end. A UTF-8 byte order mark at the
@@ -58,17 +58,15 @@ bool canWrite(QStringView section, QStringView key);
 // (a value is one line).
 QByteArray encodeValue(QStringView value);
 
-// The text with the key set to the value (already encoded); canWrite(section, key) must hold.
-QByteArray setValue(QByteArrayView text, QStringView section, QStringView key, QByteArrayView value);
-
 // A key and its value, already encoded.
 struct KeyValue {
     QString key;
     QByteArray value;
 };
 
-// The text with the keys of one section set to their values in turn: the same bytes as SetValue for each
-// in turn gives, made in one pass over the text. canWrite(section, key) must hold for each.
+// The text with keys of one section set to their values (already encoded), in one pass over the text: the
+// same bytes as setting them one after another, each as written above (a key written twice keeps the last
+// value; new keys go in the order of their first writes). canWrite(section, key) must hold for each.
 QByteArray setValues(QByteArrayView text, QStringView section, const QList<KeyValue>& values);
 
 // The text without any section of that name (header and every line up to the next header), or no value

@@ -10,14 +10,16 @@ source "$here/xsession.sh"
 start_x
 source "$here/../checks.sh"
 
-"$fake" >/dev/null & FAKE_PID=$!
-trap 'kill "$FAKE_PID" 2>/dev/null; stop_x' EXIT
+fake_out=$(mktemp)
+"$fake" >"$fake_out" 2>&1 & FAKE_PID=$!
+trap 'kill "$FAKE_PID" 2>/dev/null; rm -f "$fake_out"; stop_x' EXIT
+for _ in $(seq 100); do grep -q ready "$fake_out" && break; sleep 0.1; done
+check "the fake portal and notification server come up" grep -q ready "$fake_out" ||
+  { cat "$fake_out"; finish_checks; exit; }
 calls() {
   dbus-send --session --print-reply --dest=org.odliczak.FakeDesktopSession / org.odliczak.FakeDesktopSession.Calls \
     2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'
 }
-for _ in $(seq 100); do dbus-send --session --print-reply --dest=org.odliczak.FakeDesktopSession / \
-  org.odliczak.FakeDesktopSession.Calls >/dev/null 2>&1 && break; sleep 0.1; done
 
 config=$(mktemp -d)
 export XDG_CONFIG_HOME=$config

@@ -442,7 +442,6 @@ void TestCountdown::restoredWindowShowsTheMomentAtOnce_data()
     QTest::addColumn<bool>("notificationArea");
     QTest::addColumn<WindowAction>("hide");
     QTest::addColumn<WindowAction>("restore");
-    QTest::addColumn<bool>("taskbarEntry");
     QTest::addColumn<bool>("counting");
     QTest::addColumn<double>("asleep"); // seconds without a tick before the restore
     QTest::addColumn<QString>("restored"); // the count the restored window shows
@@ -465,11 +464,11 @@ void TestCountdown::restoredWindowShowsTheMomentAtOnce_data()
     };
     for (const auto& s : states) {
         QTest::addRow("hidden in the tray, %s", s.name)
-            << true << hideOrRestore << hideOrRestore << false << s.counting << s.asleep << s.restored << s.nextTick;
+            << true << hideOrRestore << hideOrRestore << s.counting << s.asleep << s.restored << s.nextTick;
         QTest::addRow("hidden to the taskbar, %s", s.name)
-            << false << hideOrRestore << hideOrRestore << true << s.counting << s.asleep << s.restored << s.nextTick;
+            << false << hideOrRestore << hideOrRestore << s.counting << s.asleep << s.restored << s.nextTick;
         QTest::addRow("minimised by the window manager, %s", s.name)
-            << false << minimize << restore << true << s.counting << s.asleep << s.restored << s.nextTick;
+            << false << minimize << restore << s.counting << s.asleep << s.restored << s.nextTick;
     }
 }
 
@@ -481,7 +480,6 @@ void TestCountdown::restoredWindowShowsTheMomentAtOnce()
     QFETCH(bool, notificationArea);
     QFETCH(WindowAction, hide);
     QFETCH(WindowAction, restore);
-    QFETCH(bool, taskbarEntry);
     QFETCH(bool, counting);
     QFETCH(double, asleep);
     QFETCH(QString, restored);
@@ -502,7 +500,8 @@ void TestCountdown::restoredWindowShowsTheMomentAtOnce()
         f.tick();
         f.tick();
         QCOMPARE(f.window->frame().trayIcon()->hint(), QString("0 h : 0 m : 58 s"));
-        QCOMPARE(f.window->windowTitle(), QString(taskbarEntry ? "0 h : 0 m : 58 s" : "0 h : 1 m : 0 s"));
+        // Without a notification area the program keeps its taskbar entry, whose title shows the count.
+        QCOMPARE(f.window->windowTitle(), QString(notificationArea ? "0 h : 1 m : 0 s" : "0 h : 0 m : 58 s"));
     }
     f.clock.advanceSeconds(asleep);
     restore(f);

@@ -30,13 +30,6 @@ bool near(QRgb actual, QColor expected, int tolerance = 24)
 
 QString colorText(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
 
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, 0);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
 Picture readJpegContent(QByteArray content, const PictureTarget& target)
 {
     QBuffer file(&content);

@@ -1,4 +1,4 @@
-#include "FakeDesktopSession.h"
+#include "FakeDesktopServices.h"
 #include "FakeDialogs.h"
 #include "MainWindowFixture.h"
 #include "PrivateBus.h"
@@ -89,18 +89,10 @@ void TestPowerAction::initTestCase()
     m_bus = std::make_unique<PrivateBus>(PrivateBus::Kind::System);
     m_sessionBus = std::make_unique<PrivateBus>(PrivateBus::Kind::Session);
     QVERIFY2(m_bus->isRunning() && m_sessionBus->isRunning(), "no private bus");
-    QVERIFY(m_session.start({QStringLiteral("--no-portal")}));
     g_previousHandler = qInstallMessageHandler(keepWarnings);
 }
 
-void TestPowerAction::cleanupTestCase()
-{
-    qInstallMessageHandler(g_previousHandler);
-    m_logind.stop();
-    m_session.stop();
-    m_bus.reset();
-    m_sessionBus.reset();
-}
+void TestPowerAction::cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
 
 void TestPowerAction::init()
 {

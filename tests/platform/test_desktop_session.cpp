@@ -18,7 +18,6 @@ class TestDesktopSession : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void notificationReachesTheServer_data();
     void notificationReachesTheServer();
     void pickingTheNotificationRunsItsAction();
@@ -42,14 +41,6 @@ void TestDesktopSession::initTestCase()
     m_sessionBus = std::make_unique<PrivateBus>(PrivateBus::Kind::Session);
     QVERIFY2(m_systemBus->isRunning() && m_sessionBus->isRunning(), "no private bus");
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.odliczak"));
-}
-
-void TestDesktopSession::cleanupTestCase()
-{
-    m_session.stop();
-    m_logind.stop();
-    m_sessionBus.reset();
-    m_systemBus.reset();
 }
 
 void TestDesktopSession::notificationReachesTheServer_data()

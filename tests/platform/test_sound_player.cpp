@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <csignal>
@@ -26,20 +25,6 @@ QByteArray toneSamples(int milliseconds)
         samples.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
     }
     return samples;
-}
-
-QByteArray le32(quint32 v)
-{
-    QByteArray bytes(4, 0);
-    qToLittleEndian(v, bytes.data());
-    return bytes;
-}
-
-QByteArray le16(quint16 v)
-{
-    QByteArray bytes(2, 0);
-    qToLittleEndian(v, bytes.data());
-    return bytes;
 }
 
 QByteArray chunk(const char* name, const QByteArray& body) { return name + le32(quint32(body.size())) + body; }
@@ -346,6 +331,7 @@ void TestSoundPlayer::gigabyteOfZerosIsRefusedWithoutReadingIt()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(qint64(1) << 30)); // sparse: no disk space used
     }
+    resetPeakMemory();
     const long before = peakMemoryKiB();
     SdlSoundPlayer player;
     player.setFileName(path);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
-#include "FakeDesktopSession.h"
+#include "FakeDesktopServices.h"
 #include "FakeDialogs.h"
 #include "FakePowerService.h"
 #include "FakeSound.h"

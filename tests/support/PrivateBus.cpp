@@ -84,10 +84,16 @@ void FakeService::stop()
     m_process.waitForFinished(StartTimeoutMs);
 }
 
+QDBusMessage FakeService::call(const QString& method, const QVariantList& arguments) const
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(m_service, m_path, m_interface, method);
+    ask.setArguments(arguments);
+    return bus(m_systemBus).call(ask, QDBus::Block, StartTimeoutMs);
+}
+
 QStringList FakeService::calls() const
 {
-    const QDBusMessage ask = QDBusMessage::createMethodCall(m_service, m_path, m_interface, QStringLiteral("Calls"));
-    const QDBusReply<QStringList> reply = bus(m_systemBus).call(ask, QDBus::Block, StartTimeoutMs);
+    const QDBusReply<QStringList> reply = call(QStringLiteral("Calls"));
     return reply.isValid() ? reply.value() : QStringList {QStringLiteral("no answer: ") + reply.error().message()};
 }
 
@@ -111,9 +117,5 @@ FakeDesktopSession::FakeDesktopSession()
 
 void FakeDesktopSession::activate(uint id, const QString& token) const
 {
-    QDBusMessage ask
-        = QDBusMessage::createMethodCall(QStringLiteral("org.odliczak.FakeDesktopSession"), QStringLiteral("/"),
-                                         QStringLiteral("org.odliczak.FakeDesktopSession"), QStringLiteral("Activate"));
-    ask << id << token;
-    QDBusConnection::sessionBus().call(ask, QDBus::Block, StartTimeoutMs);
+    call(QStringLiteral("Activate"), {id, token});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,6 +40,8 @@ public:
 
 protected:
     FakeService(QString program, QString service, QString path, QString interface, bool systemBus);
+    // Calls a method of the fake's own interface and waits for its reply.
+    QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
 
 private:
     QString m_program;

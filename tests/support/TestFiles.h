@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QtEndian>
 
 // Files that the tests prepare and read back around the program.
 
@@ -29,3 +30,13 @@ inline QStringList folderEntries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// A number's bytes in a file that stores it little-endian (RIFF, BMP, ICO).
+template <typename Number> QByteArray littleEndian(Number value)
+{
+    QByteArray bytes(sizeof value, 0);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+inline QByteArray le16(quint16 value) { return littleEndian(value); }
+inline QByteArray le32(quint32 value) { return littleEndian(value); }

@@ -7,7 +7,6 @@
 // it owns its names.
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QStringList>
@@ -78,8 +77,6 @@ public slots:
                            .join('|'));
         return ++m_notifications;
     }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-    void CloseNotification(uint) { }
 
 private:
     uint m_notifications = 0;

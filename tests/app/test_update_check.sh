@@ -172,7 +172,10 @@ start_packagekit update
 for answer in Escape Return; do
   "$program_dir/odliczak" & APP_PID=$!
   box=$(wait_window Aktualizacja)
-  check "$answer: the update question appears" test -n "$box"
+  # When it does not, what PackageKit was asked tells whether the library gave up or found nothing.
+  check "$answer: the update question appears" test -n "$box" ||
+    dbus-send --system --print-reply --dest=org.freedesktop.PackageKit /org/freedesktop/PackageKit \
+      org.freedesktop.PackageKit.Calls
   check "$answer: before the main window" test -z "$(xdotool search --onlyvisible --name '^Timer$' 2>/dev/null)"
   if [[ -n $box ]]; then
     [[ $answer == Escape ]] && import -window "$box" "$shots/update-question.png" 2>/dev/null

@@ -50,16 +50,19 @@ QDBusMessage PackageKitClient::call(const QString& path, const QString& interfac
 
 std::optional<PackageKitReport> PackageKitClient::run(const QString& method, const QVariantList& arguments)
 {
-    const QDBusReply<QDBusObjectPath> created
+    const QDBusMessage answer
         = call(QStringLiteral("/org/freedesktop/PackageKit"), Service, QStringLiteral("CreateTransaction"), {});
+    const QDBusReply<QDBusObjectPath> created = answer;
     if (!created.isValid())
         return std::nullopt;
     const QString transaction = created.value().path();
 
-    // Listening before the transaction starts, so that no signal is missed.
+    // Listening before the transaction starts, so that no signal is missed, and only to the daemon that made the
+    // transaction, by its unique name: nothing then hangs on Qt's tracking of who owns PackageKit's name.
     TransactionSignals listener;
     const auto listen = [&](const char* name, const char* slot) {
-        return m_bus.connect(Service, transaction, TransactionInterface, QString::fromLatin1(name), &listener, slot);
+        return m_bus.connect(answer.service(), transaction, TransactionInterface, QString::fromLatin1(name), &listener,
+                             slot);
     };
     if (!listen("Package", SLOT(onPackage(uint, QString, QString)))
         || !listen("ErrorCode", SLOT(onErrorCode(uint, QString))) || !listen("Finished", SLOT(onFinished(uint, uint))))

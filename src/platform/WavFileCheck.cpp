@@ -2,8 +2,6 @@
 
 #include <QtEndian>
 
-#include <climits>
-
 namespace {
 
 constexpr quint16 Pcm = 1;
@@ -39,7 +37,8 @@ QString formatProblem(quint32 length, const QByteArray& format)
     const quint32 rate = doubleWord(format, 4);
     const quint16 blockSize = word(format, 12);
     const quint16 bits = word(format, 14);
-    if (channels == 0 || rate == 0 || rate > INT_MAX || bits == 0 || blockSize != channels * ((bits + 7) / 8))
+    if (channels == 0 || channels > WavChannelLimit || rate < WavRateFloor || rate > WavRateCeiling || bits == 0
+        || blockSize != channels * ((bits + 7) / 8))
         return bad(QStringLiteral("format of %1 channels, %2 Hz, %3 bits, blocks of %4 bytes")
                        .arg(channels)
                        .arg(rate)
@@ -48,11 +47,15 @@ QString formatProblem(quint32 length, const QByteArray& format)
     return QString();
 }
 
-QString samplerProblem(quint32 length, const QByteArray& header)
+// Adds the chunk's loop points to `loopPoints`.
+QString samplerProblem(quint32 length, const QByteArray& header, quint32& loopPoints)
 {
     if (length < SamplerHeaderSize || header.size() < SamplerHeaderSize
         || doubleWord(header, 28) > (length - SamplerHeaderSize) / LoopPointSize)
         return bad(QStringLiteral("loop points past the end of their chunk"));
+    loopPoints += doubleWord(header, 28); // at most a chunk's length: no overflow before the limit
+    if (loopPoints > WavLoopPointLimit)
+        return bad(QStringLiteral("more than %1 loop points").arg(WavLoopPointLimit));
     return QString();
 }
 
@@ -65,6 +68,8 @@ QString wavFileProblem(qint64 fileSize, const ReadFileAt& read)
         return bad(QStringLiteral("no RIFF header"));
     // The library reads a chunk's name and length while 8 bytes are left, and stops at a length of 0.
     qint64 offset = 12;
+    qint64 wholeChunkBytes = 0;
+    quint32 loopPoints = 0;
     for (int chunks = 0; offset <= fileSize - 8; ++chunks) {
         if (chunks == WavChunkLimit)
             return bad(QStringLiteral("more than %1 chunks").arg(WavChunkLimit));
@@ -78,11 +83,16 @@ QString wavFileProblem(qint64 fileSize, const ReadFileAt& read)
         if (length > fileSize - start)
             return bad(QStringLiteral("a chunk reaches past the end of the file"));
         const QByteArray name = header.first(4);
+        if (name == "LIST" || name == "id3 " || name == "smpl") {
+            wholeChunkBytes += length;
+            if (wholeChunkBytes > WavWholeChunkLimit)
+                return bad(QStringLiteral("more than %1 MB of tags and loop points").arg(WavWholeChunkLimit >> 20));
+        }
         QString problem;
         if (name == "fmt ")
             problem = formatProblem(length, read(start, ExtensibleFormatSize));
         else if (name == "smpl")
-            problem = samplerProblem(length, read(start, SamplerHeaderSize));
+            problem = samplerProblem(length, read(start, SamplerHeaderSize), loopPoints);
         if (!problem.isEmpty())
             return problem;
         offset = start + length;

@@ -1,5 +1,6 @@
 #include "PeakMemory.h"
 #include "TestFiles.h"
+#include "WavFiles.h"
 #include "platform/Errors.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WavFileCheck.h"
@@ -27,19 +28,9 @@ QByteArray toneSamples(int milliseconds)
     return samples;
 }
 
-QByteArray chunk(const char* name, const QByteArray& body) { return name + le32(quint32(body.size())) + body; }
-
-// A format chunk's body: encoding, channels, rate, bytes a second, block size, bits.
-QByteArray format(quint16 encoding, quint16 channels, quint32 rate, quint16 bits, quint16 blockSize)
-{
-    return le16(encoding) + le16(channels) + le32(rate) + le32(rate * blockSize) + le16(blockSize) + le16(bits);
-}
-
-QByteArray riff(const QByteArray& chunks) { return "RIFF" + le32(quint32(4 + chunks.size())) + "WAVE" + chunks; }
-
 QByteArray wav(int milliseconds)
 {
-    return riff(chunk("fmt ", format(1, 1, 8000, 16, 2)) + chunk("data", toneSamples(milliseconds)));
+    return riffWave(riffChunk("fmt ", wavFormat(1, 1, 8000, 16, 2)) + riffChunk("data", toneSamples(milliseconds)));
 }
 
 QByteArray randomBytes(int size)
@@ -154,11 +145,11 @@ void TestSoundPlayer::open_data()
                                                    << "mpg123_getformat: Message: I am done with this track.";
     // WAV files that would end the process inside the library.
     const QByteArray samples = toneSamples(100);
-    QTest::newRow("WAV of 0 channels") << write("silence.wav",
-                                                riff(chunk("fmt ", format(1, 0, 8000, 16, 2)) + chunk("data", samples)))
+    QTest::newRow("WAV of 0 channels") << write(
+        "silence.wav", riffWave(riffChunk("fmt ", wavFormat(1, 0, 8000, 16, 2)) + riffChunk("data", samples)))
                                        << "Bad WAV file (format of 0 channels, 8000 Hz, 16 bits, blocks of 2 bytes)";
     QTest::newRow("WAV counting its loop points wrong")
-        << write("loops.wav", wav(100) + chunk("smpl", QByteArray(28, 0) + le32(0xFFFFFFFF) + le32(0)))
+        << write("loops.wav", wav(100) + riffChunk("smpl", QByteArray(28, 0) + le32(0xFFFFFFFF) + le32(0)))
         << "Bad WAV file (loop points past the end of their chunk)";
     // Only regular files are opened: the open of a FIFO without a writer would wait for ever.
     auto refused
@@ -204,52 +195,99 @@ void TestSoundPlayer::wavChecks_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("problem"); // without "Bad WAV file (...)"; empty: may be opened
 
-    const QByteArray data = chunk("data", QByteArray(64, 0));
-    auto withFormat = [&](const QByteArray& body) { return riff(chunk("fmt ", body) + data); };
+    const QByteArray data = riffChunk("data", QByteArray(64, 0));
+    auto withFormat = [&](const QByteArray& body) { return riffWave(riffChunk("fmt ", body) + data); };
     // The extensible format: cbSize, valid bits, channel mask, then the sub-format's code first in its GUID.
     auto extensible = [](quint16 code, quint16 channels, quint16 bits, quint16 blockSize) {
-        return format(0xFFFE, channels, 44100, bits, blockSize) + le16(22) + le16(bits) + le32(3) + le32(code)
+        return wavFormat(0xFFFE, channels, 44100, bits, blockSize) + le16(22) + le16(bits) + le32(3) + le32(code)
                + QByteArray(12, 0);
     };
     const QString noChannels = QStringLiteral("format of 0 channels, 8000 Hz, 16 bits, blocks of 2 bytes");
     QTest::newRow("PCM, 16 bits, mono") << wav(10) << "";
-    QTest::newRow("float, 32 bits, stereo") << withFormat(format(3, 2, 48000, 32, 8)) << "";
-    QTest::newRow("A-law") << withFormat(format(6, 1, 8000, 8, 1)) << "";
+    QTest::newRow("float, 32 bits, stereo") << withFormat(wavFormat(3, 2, 48000, 32, 8)) << "";
+    QTest::newRow("A-law") << withFormat(wavFormat(6, 1, 8000, 8, 1)) << "";
     QTest::newRow("extensible PCM, 24 bits, stereo") << withFormat(extensible(1, 2, 24, 6)) << "";
-    QTest::newRow("other chunks around") << riff(
-        chunk("LIST", "INFOISFT" + le32(4) + QByteArray("abc", 4)) + chunk("fmt ", format(1, 1, 8000, 16, 2)) + data
-        + chunk("smpl", QByteArray(28, 0) + le32(1) + le32(0) + QByteArray(24, 0)))
+    QTest::newRow("other chunks around") << riffWave(
+        riffChunk("LIST", "INFOISFT" + le32(4) + QByteArray("abc", 4)) + riffChunk("fmt ", wavFormat(1, 1, 8000, 16, 2))
+        + data + riffChunk("smpl", QByteArray(28, 0) + le32(1) + le32(0) + QByteArray(24, 0)))
                                          << "";
-    QTest::newRow("ADPCM: left to the library") << withFormat(format(2, 1, 8000, 4, 256)) << "";
-    QTest::newRow("0 channels, PCM") << withFormat(format(1, 0, 8000, 16, 2)) << noChannels;
-    QTest::newRow("0 channels, float") << withFormat(format(3, 0, 8000, 32, 4))
+    QTest::newRow("ADPCM: left to the library") << withFormat(wavFormat(2, 1, 8000, 4, 256)) << "";
+    QTest::newRow("0 channels, PCM") << withFormat(wavFormat(1, 0, 8000, 16, 2)) << noChannels;
+    QTest::newRow("0 channels, float") << withFormat(wavFormat(3, 0, 8000, 32, 4))
                                        << "format of 0 channels, 8000 Hz, 32 bits, blocks of 4 bytes";
     QTest::newRow("0 channels, extensible")
         << withFormat(extensible(3, 0, 32, 4)) << "format of 0 channels, 44100 Hz, 32 bits, blocks of 4 bytes";
-    QTest::newRow("sample rate 0") << withFormat(format(1, 1, 0, 16, 2))
+    QTest::newRow("sample rate 0") << withFormat(wavFormat(1, 1, 0, 16, 2))
                                    << "format of 1 channels, 0 Hz, 16 bits, blocks of 2 bytes";
-    QTest::newRow("0 bits") << withFormat(format(1, 1, 8000, 0, 2))
+    QTest::newRow("0 bits") << withFormat(wavFormat(1, 1, 8000, 0, 2))
                             << "format of 1 channels, 8000 Hz, 0 bits, blocks of 2 bytes";
     QTest::newRow("block size of another format")
-        << withFormat(format(1, 2, 8000, 16, 2)) << "format of 2 channels, 8000 Hz, 16 bits, blocks of 2 bytes";
+        << withFormat(wavFormat(1, 2, 8000, 16, 2)) << "format of 2 channels, 8000 Hz, 16 bits, blocks of 2 bytes";
+    // What the library keeps of the channel count is its low 8 bits.
+    auto formatText = [](int channels, quint32 rate, int bits) {
+        return QStringLiteral("format of %1 channels, %2 Hz, %3 bits, blocks of %4 bytes")
+            .arg(channels)
+            .arg(rate)
+            .arg(bits)
+            .arg(channels * ((bits + 7) / 8));
+    };
+    QTest::newRow("255 channels: left to the library") << withFormat(wavFormat(1, 255, 8000, 8, 255)) << "";
+    QTest::newRow("256 channels, PCM 16 bits")
+        << withFormat(wavFormat(1, 256, 8000, 16, 512)) << formatText(256, 8000, 16);
+    QTest::newRow("257 channels, PCM 8 bits")
+        << withFormat(wavFormat(1, 257, 8000, 8, 257)) << formatText(257, 8000, 8);
+    QTest::newRow("512 channels, PCM 8 bits")
+        << withFormat(wavFormat(1, 512, 8000, 8, 512)) << formatText(512, 8000, 8);
+    QTest::newRow("768 channels, A-law") << withFormat(wavFormat(6, 768, 8000, 8, 768)) << formatText(768, 8000, 8);
+    QTest::newRow("256 channels, extensible") << withFormat(extensible(1, 256, 16, 512)) << formatText(256, 44100, 16);
+    QTest::newRow("256 channels in a second format after the data")
+        << withFormat(wavFormat(1, 1, 8000, 16, 2)) + riffChunk("fmt ", wavFormat(1, 256, 8000, 16, 512))
+        << formatText(256, 8000, 16);
+    // Rates: below the floor the library would convert minutes of sound at once.
+    QTest::newRow("1 Hz") << withFormat(wavFormat(1, 1, 1, 8, 1)) << formatText(1, 1, 8);
+    QTest::newRow("just below the floor")
+        << withFormat(wavFormat(1, 2, WavRateFloor - 1, 16, 4)) << formatText(2, WavRateFloor - 1, 16);
+    QTest::newRow("at the floor") << withFormat(wavFormat(1, 2, WavRateFloor, 16, 4)) << "";
+    QTest::newRow("at the ceiling, 8 channels of 64-bit float")
+        << withFormat(wavFormat(3, 8, WavRateCeiling, 64, 64)) << "";
+    QTest::newRow("just above the ceiling")
+        << withFormat(wavFormat(1, 2, WavRateCeiling + 1, 16, 4)) << formatText(2, WavRateCeiling + 1, 16);
+    QTest::newRow("rate of 2^31, negative to the library")
+        << withFormat(wavFormat(1, 1, 0x80000000u, 16, 2)) << formatText(1, 0x80000000u, 16);
     QTest::newRow("format chunk too small")
-        << withFormat(format(1, 1, 8000, 16, 2).left(12)) << "format chunk too small";
+        << withFormat(wavFormat(1, 1, 8000, 16, 2).left(12)) << "format chunk too small";
     QTest::newRow("extensible format too small")
         << withFormat(extensible(1, 1, 16, 2).left(18)) << "format chunk too small";
     QTest::newRow("data past the end of the file") << wav(10).chopped(1) << "a chunk reaches past the end of the file";
     QTest::newRow("format past the end of the file") << wav(10).left(30) << "a chunk reaches past the end of the file";
     QTest::newRow("loop points past their chunk")
-        << wav(10) + chunk("smpl", QByteArray(28, 0) + le32(2) + le32(0) + QByteArray(24, 0))
+        << wav(10) + riffChunk("smpl", QByteArray(28, 0) + le32(2) + le32(0) + QByteArray(24, 0))
         << "loop points past the end of their chunk";
     QTest::newRow("sampler chunk too short")
-        << wav(10) + chunk("smpl", QByteArray(20, 0)) << "loop points past the end of their chunk";
+        << wav(10) + riffChunk("smpl", QByteArray(20, 0)) << "loop points past the end of their chunk";
+    // Loop points: every one is looked at for each piece played.
+    QTest::newRow("loop points at the limit") << wav(10) + endlessLoopPoints(WavLoopPointLimit) << "";
+    QTest::newRow("loop points over the limit in two chunks")
+        << wav(10) + endlessLoopPoints(WavLoopPointLimit / 2) + endlessLoopPoints(WavLoopPointLimit / 2 + 1)
+        << QStringLiteral("more than %1 loop points").arg(WavLoopPointLimit);
+    // Tags and loop points are read whole when the file is opened.
+    const QString manyTags = QStringLiteral("more than %1 MB of tags and loop points").arg(WavWholeChunkLimit >> 20);
+    const auto tags = [](const char* name, qint64 size) { return riffChunk(name, QByteArray(size, 0)); };
+    QTest::newRow("tags at the limit") << wav(10) + tags("LIST", WavWholeChunkLimit / 2)
+                                              + tags("id3 ", WavWholeChunkLimit / 2 - 100) + endlessLoopPoints(2)
+                                       << "";
+    QTest::newRow("one tag over the limit") << wav(10) + tags("id3 ", WavWholeChunkLimit + 1) << manyTags;
+    QTest::newRow("tags over the limit together")
+        << wav(10) + tags("LIST", WavWholeChunkLimit / 2) + tags("LIST", WavWholeChunkLimit / 2) + endlessLoopPoints(1)
+        << manyTags;
+    QTest::newRow("other chunks need not fit in memory") << wav(10) + tags("junk", WavWholeChunkLimit + 1) << "";
     QByteArray many;
     for (int i = 0; i <= WavChunkLimit; ++i)
-        many += chunk("junk", "x");
+        many += riffChunk("junk", "x");
     QTest::newRow("more chunks than the limit") << wav(10) + many << "more than 1024 chunks";
     // The library stops at a chunk of length 0: what follows it is never read.
     QTest::newRow("after a chunk of length 0")
-        << wav(10) + chunk("junk", {}) + chunk("fmt ", format(1, 0, 8000, 16, 2)) << "";
+        << wav(10) + riffChunk("junk", {}) + riffChunk("fmt ", wavFormat(1, 0, 8000, 16, 2)) << "";
     QTest::newRow("no RIFF header") << "RIFX" + wav(10).sliced(4) << "no RIFF header";
 }
 

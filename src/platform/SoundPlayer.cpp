@@ -36,7 +36,7 @@ struct SdlSoundPlayer::Mixer {
     decltype(&::SDL_SetHintWithPriority) setHint = ODLICZAK_RESOLVE(sdl, SDL_SetHintWithPriority);
     decltype(&::SDL_ResetHint) resetHint = ODLICZAK_RESOLVE(sdl, SDL_ResetHint);
     decltype(&::SDL_RWFromFP) rwFromStream = ODLICZAK_RESOLVE(sdl, SDL_RWFromFP);
-    decltype(&::Mix_OpenAudio) openAudio = ODLICZAK_RESOLVE(mix, Mix_OpenAudio);
+    decltype(&::Mix_OpenAudioDevice) openAudioDevice = ODLICZAK_RESOLVE(mix, Mix_OpenAudioDevice);
     decltype(&::Mix_CloseAudio) closeAudio = ODLICZAK_RESOLVE(mix, Mix_CloseAudio);
     decltype(&::Mix_LoadMUSType_RW) loadMusic = ODLICZAK_RESOLVE(mix, Mix_LoadMUSType_RW);
     decltype(&::Mix_FreeMusic) freeMusic = ODLICZAK_RESOLVE(mix, Mix_FreeMusic);
@@ -50,6 +50,10 @@ struct SdlSoundPlayer::Mixer {
     Mix_Music* music = nullptr;
 
     QString error() const { return QString::fromUtf8(getError()); }
+
+    // The mix is made at one rate and in stereo whatever the device takes (SDL converts it on the way): a
+    // piece of a file then becomes a piece of the mix that the file check bounds, on any device.
+    bool openAudio() { return openAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048, nullptr, 0) == 0; }
 
     void releaseMusic()
     {
@@ -68,7 +72,7 @@ struct SdlSoundPlayer::Mixer {
             setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
             audioReady = initSubSystem(SDL_INIT_AUDIO) == 0;
         }
-        deviceOpen = audioReady && openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        deviceOpen = audioReady && openAudio();
         if (deviceOpen || silentDevice)
             return deviceOpen;
         qWarning("odliczak: no audio device (%s); sound files play on no device", getError());
@@ -77,7 +81,7 @@ struct SdlSoundPlayer::Mixer {
         silentDevice = true;
         setHint(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         audioReady = initSubSystem(SDL_INIT_AUDIO) == 0;
-        deviceOpen = audioReady && openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        deviceOpen = audioReady && openAudio();
         return deviceOpen;
     }
 

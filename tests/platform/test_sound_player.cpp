@@ -65,12 +65,16 @@ private slots:
     void stopAndPlayAgain();
     void failedOpenClosesTheOpenFile();
     void gigabyteOfZerosIsRefusedWithoutReadingIt();
+    void playingTakesBoundedMemory_data();
+    void playingTakesBoundedMemory();
     void commandsWithoutAnOpenFile();
     void unknownDriverFallsBackToTheSilentDevice();
 
 private:
     QString write(const QString& name, const QByteArray& content);
     QString mp3(int milliseconds);
+    QString silentWav(const QString& name, const QByteArray& formatBody, int milliseconds,
+                      const QByteArray& before = {});
 
     QTemporaryDir m_dir;
 };
@@ -151,6 +155,11 @@ void TestSoundPlayer::open_data()
     QTest::newRow("WAV counting its loop points wrong")
         << write("loops.wav", wav(100) + riffChunk("smpl", QByteArray(28, 0) + le32(0xFFFFFFFF) + le32(0)))
         << "Bad WAV file (loop points past the end of their chunk)";
+    // The library keeps the channel count in 8 bits: 256 becomes 0.
+    QTest::newRow("WAV of 256 channels")
+        << write("crowd.wav",
+                 riffWave(riffChunk("fmt ", wavFormat(1, 256, 8000, 16, 512)) + riffChunk("data", samples)))
+        << "Bad WAV file (format of 256 channels, 8000 Hz, 16 bits, blocks of 512 bytes)";
     // Only regular files are opened: the open of a FIFO without a writer would wait for ever.
     auto refused
         = [](const char* name, const QString& path) { QTest::newRow(name) << path << "Couldn't open " + path; };
@@ -381,6 +390,56 @@ void TestSoundPlayer::gigabyteOfZerosIsRefusedWithoutReadingIt()
     }
     QVERIFY2(peakMemoryKiB() - before < 100 * 1024, "the file was read into memory");
     QFile::remove(path);
+}
+
+QString TestSoundPlayer::silentWav(const QString& name, const QByteArray& formatBody, int milliseconds,
+                                   const QByteArray& before)
+{
+    const QString path = m_dir.filePath(name);
+    if (!writeSilentWav(path, formatBody, milliseconds, before))
+        qFatal("could not make %s", qPrintable(path));
+    return path;
+}
+
+// The headers that demand the most of the library among those the check lets through: what it converts
+// at once stays small, and nothing of it stays after the file is closed.
+void TestSoundPlayer::playingTakesBoundedMemory_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("lowest rate, 8-bit stereo") << silentWav("low8.wav", wavFormat(1, 2, WavRateFloor, 8, 2), 20000);
+    QTest::newRow("lowest rate, A-law stereo") << silentWav("lowalaw.wav", wavFormat(6, 2, WavRateFloor, 8, 2), 20000);
+    QTest::newRow("lowest rate, 24-bit stereo") << silentWav("low24.wav", wavFormat(1, 2, WavRateFloor, 24, 6), 20000);
+    QTest::newRow("highest rate, 8 channels of 64-bit float")
+        << silentWav("high64.wav", wavFormat(3, 8, WavRateCeiling, 64, 64), 1000);
+    QTest::newRow("most loop points, an endless one of one frame")
+        << silentWav("loops.wav", wavFormat(1, 1, 44100, 16, 2), 1000, endlessLoopPoints(WavLoopPointLimit));
+    QTest::newRow("most tags") << silentWav("tags.wav", wavFormat(1, 1, 8000, 16, 2), 1000,
+                                            riffChunk("LIST", QByteArray(WavWholeChunkLimit - 8, 'x')));
+    QTest::newRow("MP3 at 8000 Hz") << mp3(20000);
+}
+
+void TestSoundPlayer::playingTakesBoundedMemory()
+{
+    QFETCH(QString, path);
+    SdlSoundPlayer player;
+    player.setFileName(write("warm.wav", wav(100))); // the libraries and the device, before the peak
+    player.open();
+    player.play();
+    QTest::qWait(100);
+    player.close();
+    resetPeakMemory();
+    const long before = residentMemoryKiB();
+    player.setFileName(path);
+    player.open();
+    player.play();
+    QVERIFY(player.isPlaying());
+    QTest::qWait(400);
+    player.stop();
+    player.close();
+    const long taken = peakMemoryKiB() - before;
+    const long kept = residentMemoryKiB() - before;
+    QVERIFY2(taken < 32 * 1024 && kept < 32 * 1024,
+             qPrintable(QStringLiteral("%1 MB taken, %2 MB kept").arg(taken / 1024).arg(kept / 1024)));
 }
 
 void TestSoundPlayer::commandsWithoutAnOpenFile()

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <SDL.h>
@@ -120,6 +121,11 @@ void SdlSoundPlayer::failOpen(const QString& reason)
     throw Exception(reason);
 }
 
+QString SdlSoundPlayer::openFailure(int error) const
+{
+    return QStringLiteral("Couldn't open %1: %2").arg(m_fileName, openFailureText(error));
+}
+
 void SdlSoundPlayer::open()
 {
     m_error = Error::OpenFailed;
@@ -131,7 +137,7 @@ void SdlSoundPlayer::open()
     struct stat st;
     FileDescriptor fd(openRegularFile(QFile::encodeName(m_fileName).constData(), st));
     if (!fd.valid())
-        failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));
+        failOpen(openFailure(errno));
     const Mix_MusicType type = soundFileType(readAt(fd.get(), 0, 12));
     if (type == MUS_NONE)
         failOpen(QStringLiteral("Not a WAV or MP3 sound file"));
@@ -143,7 +149,7 @@ void SdlSoundPlayer::open()
     }
     std::FILE* stream = ::fdopen(fd.get(), "rb");
     if (!stream)
-        failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));
+        failOpen(openFailure(errno));
     fd.release(); // the stream's now, and the library closes the stream
     SDL_RWops* file = m.rwFromStream(stream, SDL_TRUE);
     if (!file) {

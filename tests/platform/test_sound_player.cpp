@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "WavFiles.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WavFileCheck.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -161,18 +163,20 @@ void TestSoundPlayer::open_data()
                  riffWave(riffChunk("fmt ", wavFormat(1, 256, 8000, 16, 512)) + riffChunk("data", samples)))
         << "Bad WAV file (format of 256 channels, 8000 Hz, 16 bits, blocks of 512 bytes)";
     // Only regular files are opened: the open of a FIFO without a writer would wait for ever.
-    auto refused
-        = [](const char* name, const QString& path) { QTest::newRow(name) << path << "Couldn't open " + path; };
-    refused("missing", m_dir.filePath("missing.wav"));
-    refused("folder", m_dir.path());
+    auto refused = [](const char* name, const QString& path, int error) {
+        QTest::newRow(name) << path << QStringLiteral("Couldn't open %1: %2").arg(path, openFailureText(error));
+    };
+    refused("missing", m_dir.filePath("missing.wav"), ENOENT);
+    refused("in a missing folder", m_dir.filePath("missing/tone.wav"), ENOENT);
+    refused("folder", m_dir.path(), ENODEV);
     const QString fifo = m_dir.filePath("fifo.wav");
     QFile::remove(fifo);
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    refused("FIFO", fifo);
+    refused("FIFO", fifo, ENODEV);
     const QString zeros = m_dir.filePath("zeros.mp3");
     QFile::remove(zeros);
     QVERIFY(QFile::link("/dev/zero", zeros));
-    refused("link to a device", zeros);
+    refused("link to a device", zeros, ENODEV);
 }
 
 void TestSoundPlayer::open()

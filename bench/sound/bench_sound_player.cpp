@@ -3,7 +3,7 @@
 // while "is playing" is asked every 2 ms, then stopped and closed, on SDL's silent device. Prints the
 // longest wait of each call and the peak memory over the run.
 #include "PeakMemory.h"
-#include "WavFiles.h"
+#include "SoundFiles.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WavFileCheck.h"
 

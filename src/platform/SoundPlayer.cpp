@@ -1,6 +1,7 @@
 #include "platform/SoundPlayer.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/Id3TagCheck.h"
 #include "platform/RuntimeLibrary.h"
 #include "platform/WavFileCheck.h"
 
@@ -24,6 +25,15 @@ Mix_MusicType soundFileType(const QByteArray& head)
     if (head.startsWith("ID3") || (head.size() >= 2 && quint8(head[0]) == 0xFF && (quint8(head[1]) & 0xE6) == 0xE2))
         return MUS_MP3;
     return MUS_NONE;
+}
+
+// Why the file is refused before the library opens it, or an empty text: a WAV's chunks, an MP3's ID3 tag.
+QString soundFileProblem(Mix_MusicType type, qint64 size, const ReadFileAt& read)
+{
+    if (type == MUS_WAV)
+        return wavFileProblem(size, read);
+    const QString tag = id3TagProblem(read, 0, size);
+    return tag.isEmpty() ? tag : QStringLiteral("Bad MP3 file (%1)").arg(tag);
 }
 
 } // namespace
@@ -141,12 +151,10 @@ void SdlSoundPlayer::open()
     const Mix_MusicType type = soundFileType(readAt(fd.get(), 0, 12));
     if (type == MUS_NONE)
         failOpen(QStringLiteral("Not a WAV or MP3 sound file"));
-    if (type == MUS_WAV) {
-        const QString problem
-            = wavFileProblem(st.st_size, [&](qint64 offset, qsizetype size) { return readAt(fd.get(), offset, size); });
-        if (!problem.isEmpty())
-            failOpen(problem);
-    }
+    const QString problem = soundFileProblem(
+        type, st.st_size, [&](qint64 offset, qsizetype size) { return readAt(fd.get(), offset, size); });
+    if (!problem.isEmpty())
+        failOpen(problem);
     std::FILE* stream = ::fdopen(fd.get(), "rb");
     if (!stream)
         failOpen(openFailure(errno));

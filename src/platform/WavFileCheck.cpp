@@ -1,5 +1,7 @@
 #include "platform/WavFileCheck.h"
 
+#include "platform/Id3TagCheck.h"
+
 #include <QtEndian>
 
 namespace {
@@ -59,6 +61,12 @@ QString samplerProblem(quint32 length, const QByteArray& header, quint32& loopPo
     return QString();
 }
 
+QString tagProblem(const ReadFileAt& read, qint64 start, quint32 length)
+{
+    const QString problem = id3TagProblem(read, start, length);
+    return problem.isEmpty() ? problem : bad(problem);
+}
+
 } // namespace
 
 QString wavFileProblem(qint64 fileSize, const ReadFileAt& read)
@@ -93,6 +101,8 @@ QString wavFileProblem(qint64 fileSize, const ReadFileAt& read)
             problem = formatProblem(length, read(start, ExtensibleFormatSize));
         else if (name == "smpl")
             problem = samplerProblem(length, read(start, SamplerHeaderSize), loopPoints);
+        else if (name == "id3 ")
+            problem = tagProblem(read, start, length);
         if (!problem.isEmpty())
             return problem;
         offset = start + length;

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/FileDescriptor.h"
+
 #include <QString>
-
-#include <functional>
-
-// Reads up to `size` bytes of a file from `offset` on: fewer at its end, none after an error.
-using ReadFileAt = std::function<QByteArray(qint64 offset, qsizetype size)>;
 
 // Real files have a handful of chunks and one or two loop points.
 inline constexpr int WavChunkLimit = 1024;
@@ -28,7 +24,8 @@ inline constexpr qint64 WavWholeChunkLimit = qint64(4) << 20;
 // point is looked at for each piece it plays. So, as the library walks them: every chunk lies inside the
 // file (the data chunk among them); a format the library decodes (PCM, float, A-law, mu-law) has 1 to
 // WavChannelLimit channels, a rate from WavRateFloor to WavRateCeiling, and bits and a block size that
-// agree; the loop points fit their chunk and are at most WavLoopPointLimit; the chunks read whole hold at
-// most WavWholeChunkLimit bytes; and there are at most WavChunkLimit chunks.
+// agree; the loop points fit their chunk and are at most WavLoopPointLimit; an ID3 tag passes its own
+// check (Id3TagCheck.h); the chunks read whole hold at most WavWholeChunkLimit bytes; and there are at
+// most WavChunkLimit chunks.
 // Returns why the file is refused ("Bad WAV file (...)"), or an empty text when it may be opened.
 QString wavFileProblem(qint64 fileSize, const ReadFileAt& read);

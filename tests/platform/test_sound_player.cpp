@@ -1,8 +1,9 @@
 #include "PeakMemory.h"
+#include "SoundFiles.h"
 #include "TestFiles.h"
-#include "WavFiles.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
+#include "platform/Id3TagCheck.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WavFileCheck.h"
 
@@ -62,6 +63,8 @@ private slots:
     void open();
     void wavChecks_data();
     void wavChecks();
+    void id3Tags_data();
+    void id3Tags();
     void playsInTheBackgroundToTheEnd_data();
     void playsInTheBackgroundToTheEnd();
     void stopAndPlayAgain();
@@ -149,6 +152,10 @@ void TestSoundPlayer::open_data()
     QTest::newRow("MP3 cut short") << write("short.mp3", encoded.left(100)) << "";
     QTest::newRow("MP3 frame header, random body") << write("noise.mp3", encoded.left(4) + randomBytes(65536))
                                                    << "mpg123_getformat: Message: I am done with this track.";
+    // An MP3 whose title the library would read far past its buffer, ending the process.
+    QTest::newRow("MP3 with a title of 16 MB")
+        << write("title.mp3", id3Tag(4, id3Frame(4, "TIT2", 16 << 20, QByteArray("\0Title", 6))) + encoded)
+        << "Bad MP3 file (an ID3 tag with a text of 16777216 bytes)";
     // WAV files that would end the process inside the library.
     const QByteArray samples = toneSamples(100);
     QTest::newRow("WAV of 0 channels") << write(
@@ -302,6 +309,9 @@ void TestSoundPlayer::wavChecks_data()
     QTest::newRow("after a chunk of length 0")
         << wav(10) + riffChunk("junk", {}) + riffChunk("fmt ", wavFormat(1, 0, 8000, 16, 2)) << "";
     QTest::newRow("no RIFF header") << "RIFX" + wav(10).sliced(4) << "no RIFF header";
+    QTest::newRow("ID3 chunk with a title of 16 MB")
+        << wav(10) + riffChunk("id3 ", id3Tag(3, id3Frame(3, "TIT2", 16 << 20, QByteArray("\0Title", 6))))
+        << "an ID3 tag with a text of 16777216 bytes";
 }
 
 void TestSoundPlayer::wavChecks()
@@ -311,6 +321,57 @@ void TestSoundPlayer::wavChecks()
     const QString found
         = wavFileProblem(file.size(), [&](qint64 offset, qsizetype size) { return file.mid(offset, size); });
     QCOMPARE(found, problem.isEmpty() ? problem : "Bad WAV file (" + problem + ")");
+}
+
+// An ID3 tag's frames as the library walks them, checked before it sees them.
+void TestSoundPlayer::id3Tags_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("problem"); // empty: may be read
+
+    const QString title1024 = QStringLiteral("an ID3 tag with a text of 1024 bytes");
+    const QByteArray audio(64, '\xFF');
+    auto text = [](int version, const char* name, quint32 size) {
+        return id3Frame(version, name, size, QByteArray(1, 0) + QByteArray(std::min<quint32>(size, 4096) - 1, 'a'));
+    };
+    QTest::newRow("no tag") << wav(10) << "";
+    QTest::newRow("title of 1023 bytes") << id3Tag(3, text(3, "TIT2", 1023)) + audio << "";
+    QTest::newRow("title of 1024 bytes") << id3Tag(3, text(3, "TIT2", 1024)) + audio << title1024;
+    QTest::newRow("artist of 16 MB, 2.4") << id3Tag(4, id3Frame(4, "TPE1", 16 << 20, QByteArray("\0x", 2))) + audio
+                                          << "an ID3 tag with a text of 16777216 bytes";
+    QTest::newRow("album") << id3Tag(3, text(3, "TALB", 2000)) + audio << "an ID3 tag with a text of 2000 bytes";
+    QTest::newRow("copyright, 2.4") << id3Tag(4, text(4, "TCOP", 1024)) + audio << title1024;
+    QTest::newRow("other frames of any length")
+        << id3Tag(3, id3Frame(3, "APIC", 1 << 20, QByteArray(1 << 20, 'p')) + text(3, "TXXX", 5000)) + audio << "";
+    // After a long frame the library reads the next header 10 bytes early, in the frame's end.
+    QTest::newRow("title in the end of a long frame")
+        << id3Tag(3, id3Frame(3, "APIC", 2000, QByteArray(1990, 'p') + id3Frame(3, "TIT2", 1024, {}))
+                         + QByteArray(1024, 'a'))
+               + audio
+        << title1024;
+    QTest::newRow("version 2.2: titles read safely") << id3Tag(2, "TT2" + QByteArray("\x01\0\0\0x", 5)) + audio << "";
+    QTest::newRow("title after the padding: not read")
+        << id3Tag(3, text(3, "TIT2", 10) + QByteArray(100, 0) + text(3, "TIT2", 1024)) + audio << "";
+    QByteArray extended = synchsafe(6) + QByteArray(6, 0); // its length, then flags and padding size
+    QTest::newRow("title after an extended header")
+        << id3Tag(3, extended + text(3, "TIT2", 1024), 0x40) + audio << title1024;
+    QByteArray tooLong = id3Tag(3, text(3, "TIT2", 1024));
+    tooLong.replace(6, 4, synchsafe(10000));
+    QTest::newRow("tag longer than the file: refused by the library") << tooLong << "";
+    QByteArray huge = id3Tag(4, {});
+    huge.replace(6, 4, synchsafe(Id3TagLimit - 9));
+    QTest::newRow("tag over 16 MB") << huge << QStringLiteral("an ID3 tag of more than %1 MB").arg(Id3TagLimit >> 20);
+    QTest::newRow("most frames") << id3Tag(3, text(3, "TXXX", 2).repeated(Id3FrameLimit)) + audio << "";
+    QTest::newRow("frames over the limit") << id3Tag(4, text(4, "TXXX", 2).repeated(Id3FrameLimit + 1)) + audio
+                                           << QStringLiteral("an ID3 tag of more than %1 parts").arg(Id3FrameLimit);
+}
+
+void TestSoundPlayer::id3Tags()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, problem);
+    QCOMPARE(id3TagProblem([&](qint64 offset, qsizetype size) { return file.mid(offset, size); }, 0, file.size()),
+             problem);
 }
 
 void TestSoundPlayer::playsInTheBackgroundToTheEnd_data()

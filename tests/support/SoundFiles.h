@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-// WAV files made by the tests and benchmarks of the sound player.
+// Sound files made by the tests and benchmarks of the sound player.
 
 inline QByteArray riffChunk(const char* name, const QByteArray& body)
 {
@@ -46,4 +46,27 @@ inline bool writeSilentWav(const QString& path, const QByteArray& formatBody, qi
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
            && file.write("RIFF" + le32(quint32(4 + head.size() + dataSize)) + "WAVE" + head) == 12 + head.size()
            && file.resize(12 + head.size() + dataSize);
+}
+
+// A length in an ID3 tag's header (and a version 2.4 frame's): seven bits a byte, high bits first.
+inline QByteArray synchsafe(quint32 value)
+{
+    QByteArray bytes;
+    for (int shift = 21; shift >= 0; shift -= 7)
+        bytes += char((value >> shift) & 0x7F);
+    return bytes;
+}
+
+// An ID3 tag (version 2.`version`) of the frames.
+inline QByteArray id3Tag(int version, const QByteArray& frames, char flags = 0)
+{
+    return QByteArray("ID3") + char(version) + char(0) + flags + synchsafe(quint32(frames.size())) + frames;
+}
+
+// A frame of an ID3 tag of version 2.3 or 2.4 that says it is `size` bytes long, with `body` after it.
+inline QByteArray id3Frame(int version, const char* name, quint32 size, const QByteArray& body)
+{
+    QByteArray length(4, 0);
+    qToBigEndian(size, length.data());
+    return name + (version == 4 ? synchsafe(size) : length) + QByteArray(2, 0) + body;
 }

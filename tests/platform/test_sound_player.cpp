@@ -156,6 +156,17 @@ void TestSoundPlayer::open_data()
     QTest::newRow("MP3 with a title of 16 MB")
         << write("title.mp3", id3Tag(4, id3Frame(4, "TIT2", 16 << 20, QByteArray("\0Title", 6))) + encoded)
         << "Bad MP3 file (an ID3 tag with a text of 16777216 bytes)";
+    // An APE tag of 600,000 items at the end, which the library would walk a read or two each, for seconds.
+    QByteArray items;
+    for (int i = 0; i < 600000; ++i)
+        items += le32(1) + le32(0) + QByteArray("K\0v", 3);
+    const auto apeHeader = [&](quint32 flags) {
+        return "APETAGEX" + le32(2000) + le32(quint32(items.size() + 32)) + le32(600000) + le32(flags)
+               + QByteArray(8, 0);
+    };
+    QTest::newRow("MP3 with an APE tag of many items")
+        << write("ape.mp3", encoded + apeHeader(0xA0000000) + items + apeHeader(0x80000000))
+        << "Bad MP3 file (tags too large to read)";
     // WAV files that would end the process inside the library.
     const QByteArray samples = toneSamples(100);
     QTest::newRow("WAV of 0 channels") << write(
@@ -481,6 +492,23 @@ void TestSoundPlayer::playingTakesBoundedMemory_data()
     QTest::newRow("most tags") << silentWav("tags.wav", wavFormat(1, 1, 8000, 16, 2), 1000,
                                             riffChunk("LIST", QByteArray(WavWholeChunkLimit - 8, 'x')));
     QTest::newRow("MP3 at 8000 Hz") << mp3(20000);
+    // The decoder reads an ID3 tag between frames whole, into memory, while it plays.
+    const QString tagged = m_dir.filePath("tagged.mp3");
+    {
+        const QByteArray encoded = readFile(mp3(2000));
+        // After the first frame: MPEG 2.5 layer III at 8000 Hz, 72 bytes a kilobit a second, and the padding.
+        const auto header = quint8(encoded[2]);
+        const int kilobits[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+        const qsizetype middle = 72 * kilobits[header >> 4] + ((header >> 1) & 1);
+        QVERIFY(encoded.startsWith("\xFF\xE3") && middle > 0 && encoded.sliced(middle).startsWith("\xFF\xE3"));
+        QByteArray tag = id3Tag(4, {});
+        tag.replace(6, 4, synchsafe(200 << 20));
+        writeFile(tagged, encoded.first(middle) + tag);
+        QFile file(tagged);
+        QVERIFY(file.open(QIODevice::Append) && file.resize(middle + tag.size() + (200 << 20)));
+        QVERIFY(file.seek(file.size()) && file.write(encoded.sliced(middle)) > 0);
+    }
+    QTest::newRow("MP3 with a tag of 200 MB between its frames") << tagged;
 }
 
 void TestSoundPlayer::playingTakesBoundedMemory()
@@ -498,7 +526,7 @@ void TestSoundPlayer::playingTakesBoundedMemory()
     player.open();
     player.play();
     QVERIFY(player.isPlaying());
-    QTest::qWait(400);
+    QTest::qWait(800); // the MP3 decoder reaches the tag between frames after half a second
     player.stop();
     player.close();
     const long taken = peakMemoryKiB() - before;

@@ -78,7 +78,10 @@ int main()
             silentWav(file("high64.wav"), wavFormat(3, 8, WavRateCeiling, 64, 64), 5));
     measure("most loop points, an endless one of one frame",
             silentWav(file("loops.wav"), wavFormat(1, 1, 44100, 16, 2), 5, endlessLoopPoints(WavLoopPointLimit)));
+    // A text chunk that the library searches byte by byte for its fields, and tags read whole.
+    measure("most text", silentWav(file("text.wav"), wavFormat(1, 1, 8000, 16, 2), 5,
+                                   riffChunk("LIST", "INFO" + QByteArray(WavTextLimit - 4, 'x'))));
     measure("most tags", silentWav(file("tags.wav"), wavFormat(1, 1, 8000, 16, 2), 5,
-                                   riffChunk("LIST", QByteArray(WavWholeChunkLimit - 8, 'x'))));
+                                   riffChunk("id3 ", QByteArray(WavWholeChunkLimit, 0))));
     return 0;
 }

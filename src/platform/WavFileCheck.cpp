@@ -77,6 +77,7 @@ QString wavFileProblem(qint64 fileSize, const ReadFileAt& read)
     // The library reads a chunk's name and length while 8 bytes are left, and stops at a length of 0.
     qint64 offset = 12;
     qint64 wholeChunkBytes = 0;
+    qint64 textBytes = 0;
     quint32 loopPoints = 0;
     for (int chunks = 0; offset <= fileSize - 8; ++chunks) {
         if (chunks == WavChunkLimit)
@@ -95,6 +96,11 @@ QString wavFileProblem(qint64 fileSize, const ReadFileAt& read)
             wholeChunkBytes += length;
             if (wholeChunkBytes > WavWholeChunkLimit)
                 return bad(QStringLiteral("more than %1 MB of tags and loop points").arg(WavWholeChunkLimit >> 20));
+        }
+        if (name == "LIST") {
+            textBytes += length;
+            if (textBytes > WavTextLimit)
+                return bad(QStringLiteral("more than %1 KB of text").arg(WavTextLimit >> 10));
         }
         QString problem;
         if (name == "fmt ")

@@ -14,8 +14,10 @@ inline constexpr quint16 WavChannelLimit = 255;
 // resampler drops the sound or overflows its own arithmetic. Real files lie well inside.
 inline constexpr quint32 WavRateFloor = 1000;
 inline constexpr quint32 WavRateCeiling = 768000;
-// The chunks the library reads whole into memory when it opens the file (text, tags, loop points), together.
+// The chunks the library reads whole into memory when it opens the file (text, tags, loop points), together;
+// and of them the text, which it searches byte by byte for its fields. Real files hold a few hundred bytes.
 inline constexpr qint64 WavWholeChunkLimit = qint64(4) << 20;
+inline constexpr qint64 WavTextLimit = qint64(256) << 10;
 
 // The checks a WAV file passes before the sound library opens it. The library walks the file's chunks
 // itself and trusts what they say: a format of 0 channels (also 256, 512, ... once cut to 8 bits) ends the
@@ -25,7 +27,7 @@ inline constexpr qint64 WavWholeChunkLimit = qint64(4) << 20;
 // file (the data chunk among them); a format the library decodes (PCM, float, A-law, mu-law) has 1 to
 // WavChannelLimit channels, a rate from WavRateFloor to WavRateCeiling, and bits and a block size that
 // agree; the loop points fit their chunk and are at most WavLoopPointLimit; an ID3 tag passes its own
-// check (Id3TagCheck.h); the chunks read whole hold at most WavWholeChunkLimit bytes; and there are at
-// most WavChunkLimit chunks.
+// check (Id3TagCheck.h); the chunks read whole hold at most WavWholeChunkLimit bytes, WavTextLimit of them
+// text; and there are at most WavChunkLimit chunks.
 // Returns why the file is refused ("Bad WAV file (...)"), or an empty text when it may be opened.
 QString wavFileProblem(qint64 fileSize, const ReadFileAt& read);

@@ -304,13 +304,17 @@ void TestSoundPlayer::wavChecks_data()
     // Tags and loop points are read whole when the file is opened.
     const QString manyTags = QStringLiteral("more than %1 MB of tags and loop points").arg(WavWholeChunkLimit >> 20);
     const auto tags = [](const char* name, qint64 size) { return riffChunk(name, QByteArray(size, 0)); };
-    QTest::newRow("tags at the limit") << wav(10) + tags("LIST", WavWholeChunkLimit / 2)
-                                              + tags("id3 ", WavWholeChunkLimit / 2 - 100) + endlessLoopPoints(2)
+    QTest::newRow("tags at the limit") << wav(10) + tags("LIST", WavTextLimit) + tags("id3 ", WavWholeChunkLimit / 2)
+                                              + tags("id3 ", WavWholeChunkLimit / 2 - WavTextLimit - 100)
+                                              + endlessLoopPoints(2)
                                        << "";
     QTest::newRow("one tag over the limit") << wav(10) + tags("id3 ", WavWholeChunkLimit + 1) << manyTags;
     QTest::newRow("tags over the limit together")
-        << wav(10) + tags("LIST", WavWholeChunkLimit / 2) + tags("LIST", WavWholeChunkLimit / 2) + endlessLoopPoints(1)
+        << wav(10) + tags("id3 ", WavWholeChunkLimit / 2) + tags("id3 ", WavWholeChunkLimit / 2) + endlessLoopPoints(1)
         << manyTags;
+    QTest::newRow("text over the limit together")
+        << wav(10) + tags("LIST", WavTextLimit / 2) + tags("LIST", WavTextLimit / 2 + 2)
+        << QStringLiteral("more than %1 KB of text").arg(WavTextLimit >> 10);
     QTest::newRow("other chunks need not fit in memory") << wav(10) + tags("junk", WavWholeChunkLimit + 1) << "";
     QByteArray many;
     for (int i = 0; i <= WavChunkLimit; ++i)
@@ -490,7 +494,7 @@ void TestSoundPlayer::playingTakesBoundedMemory_data()
     QTest::newRow("most loop points, an endless one of one frame")
         << silentWav("loops.wav", wavFormat(1, 1, 44100, 16, 2), 1000, endlessLoopPoints(WavLoopPointLimit));
     QTest::newRow("most tags") << silentWav("tags.wav", wavFormat(1, 1, 8000, 16, 2), 1000,
-                                            riffChunk("LIST", QByteArray(WavWholeChunkLimit - 8, 'x')));
+                                            riffChunk("id3 ", QByteArray(WavWholeChunkLimit - 8, 'x')));
     QTest::newRow("MP3 at 8000 Hz") << mp3(20000);
     // The decoder reads an ID3 tag between frames whole, into memory, while it plays.
     const QString tagged = m_dir.filePath("tagged.mp3");

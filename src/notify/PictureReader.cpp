@@ -8,8 +8,10 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -28,32 +30,76 @@ void openPictureFile(const QString& path, QFile& file)
         throw Exception(QStringLiteral("Picture file too large (%1 MB)").arg((st.st_size + (1 << 20) - 1) >> 20));
 }
 
-// Bitmaps and icons are Qt's own formats. An icon file holds one picture per size: the largest is shown.
-// Each picture's size and pixel format are read from its header first: a picture larger than Qt decodes
-// is refused unread.
-Picture readWithQt(QIODevice& file, const char* format, bool largestOfAll)
+// Bitmaps and icons are Qt's own formats: this decodes the picture `index` of the file. Its size and pixel
+// format are read from its header first: a picture larger than Qt decodes is refused unread.
+Picture readWithQt(QIODevice& file, const char* format, int index = 0)
 {
     QImageReader reader(&file, format);
     reader.setDecideFormatFromContent(false);
-    const qint64 byteLimit = qint64(reader.allocationLimit()) << 20;
-    QImage chosen;
-    const int count = largestOfAll ? reader.imageCount() : 1;
-    for (int i = 0; i < count && (i == 0 || reader.jumpToImage(i)); ++i) {
-        const QSize size = reader.size();
-        const qint64 bits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-        if (qint64(size.width()) * size.height() * (bits > 0 ? bits : 32) / 8 > byteLimit)
-            throw Exception(
-                QStringLiteral("Picture too large to show (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
-        const QImage image = reader.read();
-        if (qint64(image.width()) * image.height() > qint64(chosen.width()) * chosen.height())
-            chosen = image;
-    }
-    if (chosen.isNull()) {
-        if (count <= 0)
-            (void)reader.read(); // reads nothing, but gives the reader's own message
+    if (index > 0 && !reader.jumpToImage(index))
         throw Exception(reader.errorString());
-    }
-    return Picture {chosen, chosen.size(), {}};
+    const QSize size = reader.size();
+    const qint64 bits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    const qint64 byteLimit = qint64(reader.allocationLimit()) << 20;
+    if (qint64(size.width()) * size.height() * (bits > 0 ? bits : 32) / 8 > byteLimit)
+        throw Exception(
+            QStringLiteral("Picture too large to show (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw Exception(reader.errorString());
+    return Picture {image, image.size(), {}};
+}
+
+// An icon file: a directory of six bytes (0, 1 for an icon or 2 for a cursor, the count of pictures) and
+// 16 bytes a picture (width and height with 0 for 256, colours, 0, planes, bits a pixel, length and
+// offset of its data), then the pictures. Real icons hold a few sizes at a few depths.
+constexpr int IconDirectorySize = 6;
+constexpr int IconEntrySize = 16;
+constexpr int IconPictureLimit = 256;
+
+QString badIcon(const QString& why) { return QStringLiteral("Invalid icon file (%1)").arg(why); }
+
+// The picture of the icon file that suits the screen best, as the desktop picks it: the largest, then the
+// one of most colours, then the first. Only the directory is read.
+int chooseIconPicture(QIODevice& file)
+{
+    const QByteArray directory = file.read(IconDirectorySize);
+    if (directory.size() < IconDirectorySize || qFromLittleEndian<quint16>(directory.constData()) != 0)
+        throw Exception(QStringLiteral("Not an icon file"));
+    const quint16 type = qFromLittleEndian<quint16>(directory.constData() + 2);
+    const int count = qFromLittleEndian<quint16>(directory.constData() + 4);
+    if (type != 1 && type != 2)
+        throw Exception(QStringLiteral("Not an icon file"));
+    if (count == 0)
+        throw Exception(badIcon(QStringLiteral("no pictures")));
+    if (count > IconPictureLimit)
+        throw Exception(badIcon(QStringLiteral("%1 pictures listed").arg(count)));
+    const QByteArray entries = file.read(qint64(count) * IconEntrySize);
+    if (entries.size() < count * IconEntrySize)
+        throw Exception(badIcon(QStringLiteral("directory cut short")));
+    int chosen = 0;
+    auto rank = [&](int index) {
+        const auto* entry = reinterpret_cast<const uchar*>(entries.constData()) + index * IconEntrySize;
+        const int width = entry[0] ? entry[0] : 256;
+        const int height = entry[1] ? entry[1] : 256;
+        return std::pair(width * height, qFromLittleEndian<quint16>(entry + 6));
+    };
+    for (int i = 1; i < count; ++i)
+        if (rank(i) > rank(chosen))
+            chosen = i;
+    const char* entry = entries.constData() + chosen * IconEntrySize;
+    const quint32 length = qFromLittleEndian<quint32>(entry + 8);
+    const quint32 offset = qFromLittleEndian<quint32>(entry + 12);
+    if (qint64(offset) + length > file.size())
+        throw Exception(badIcon(QStringLiteral("picture past the end of the file")));
+    return chosen;
+}
+
+Picture readIcon(QIODevice& file)
+{
+    const int index = chooseIconPicture(file);
+    file.seek(0);
+    return readWithQt(file, "ico", index);
 }
 
 } // namespace
@@ -67,9 +113,9 @@ Picture readPicture(const QString& path, const PictureTarget& target)
     case PictureKind::Jpeg:
         return readJpeg(file, target);
     case PictureKind::Bitmap:
-        return readWithQt(file, "bmp", false);
+        return readWithQt(file, "bmp");
     case PictureKind::Icon:
-        return readWithQt(file, "ico", true);
+        return readIcon(file);
     case PictureKind::EnhancedMetafile:
         return readEnhancedMetafile(file.readAll(), target);
     case PictureKind::Metafile:

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -49,19 +50,25 @@ QString openFailureText(int error)
 QByteArray readAt(int fd, qint64 offset, qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
+    const qsizetype used = readAt(fd, offset, bytes.data(), size);
+    bytes.truncate(std::max<qsizetype>(used, 0));
+    return bytes;
+}
+
+qsizetype readAt(int fd, qint64 offset, char* data, qsizetype size)
+{
     qsizetype used = 0;
     while (used < size) {
-        const ssize_t n = ::pread(fd, bytes.data() + used, size_t(size - used), off_t(offset + used));
+        const ssize_t n = ::pread(fd, data + used, size_t(size - used), off_t(offset + used));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return QByteArray();
+            return -1;
         if (n == 0)
             break;
         used += n;
     }
-    bytes.truncate(used);
-    return bytes;
+    return used;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -41,6 +42,11 @@ QString openFailureText(int error);
 // Up to `size` bytes of the file from `offset` on, the file's position left alone: fewer at its end, and
 // none after an error.
 QByteArray readAt(int fd, qint64 offset, qsizetype size);
+// The same into `data`: how many bytes were read, or -1 after an error.
+qsizetype readAt(int fd, qint64 offset, char* data, qsizetype size);
+
+// A reader of that kind over some file (readAt over a descriptor, or over bytes in memory).
+using ReadFileAt = std::function<QByteArray(qint64 offset, qsizetype size)>;
 
 // Writes all the bytes, going on after interrupted and short writes; false on an error.
 bool writeAll(int fd, const char* data, std::size_t size);

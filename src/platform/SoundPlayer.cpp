@@ -1,12 +1,15 @@
 #include "platform/SoundPlayer.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/Id3TagCheck.h"
 #include "platform/RuntimeLibrary.h"
 #include "platform/WavFileCheck.h"
 
 #include <QFile>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -25,6 +28,111 @@ Mix_MusicType soundFileType(const QByteArray& head)
     return MUS_NONE;
 }
 
+// What the library may read of a file. A read of more than Id3TagLimit bytes at once is refused, as at the
+// file's end: only an ID3 tag is read in one piece that large, into memory, and one between an MP3's frames
+// is read while the sound plays. While the file is opened, the library may read OpenReadLimit times: it
+// walks tags of many small parts (ID3 frames, APE items) a read or two each, which a crafted tag makes
+// millions, and the MP3 decoder looks for the first frame a byte a read; real files need a few thousand.
+constexpr int OpenReadLimit = 1 << 20;
+
+struct ReadAllowance {
+    int openReadsLeft = -1; // -1: no limit
+    bool refused = false;
+};
+
+// The file as the library reads it, from its descriptor through a buffer of its own (the library reads
+// tags a few bytes at a time, and jumps about); the library's close closes it.
+class LibraryFile {
+public:
+    // The library's reader of the open file; null when SDL cannot make one.
+    static SDL_RWops* make(FileDescriptor& fd, qint64 size, ReadAllowance& allowance, decltype(&::SDL_AllocRW) allocRW,
+                           decltype(&::SDL_FreeRW) freeRW)
+    {
+        SDL_RWops* rw = allocRW();
+        if (!rw)
+            return nullptr;
+        rw->size = [](SDL_RWops* rw) -> Sint64 { return of(rw).m_size; };
+        rw->seek = [](SDL_RWops* rw, Sint64 offset, int whence) { return of(rw).seek(offset, whence); };
+        rw->read = [](SDL_RWops* rw, void* data, size_t size, size_t count) {
+            return of(rw).read(static_cast<char*>(data), size, count);
+        };
+        rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+        rw->close = [](SDL_RWops* rw) {
+            LibraryFile* file = &of(rw);
+            file->m_freeRW(rw);
+            delete file;
+            return 0;
+        };
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = new LibraryFile(fd.release(), size, allowance, freeRW);
+        return rw;
+    }
+
+private:
+    static constexpr qsizetype BufferSize = 64 * 1024;
+
+    LibraryFile(int fd, qint64 size, ReadAllowance& allowance, decltype(&::SDL_FreeRW) freeRW)
+        : m_fd(fd), m_size(size), m_allowance(allowance), m_freeRW(freeRW)
+    {
+    }
+
+    static LibraryFile& of(SDL_RWops* rw) { return *static_cast<LibraryFile*>(rw->hidden.unknown.data1); }
+
+    Sint64 seek(Sint64 offset, int whence)
+    {
+        const qint64 base = whence == RW_SEEK_CUR ? m_position : whence == RW_SEEK_END ? m_size : 0;
+        if (offset < -base)
+            return -1;
+        m_position = base + offset;
+        return m_position;
+    }
+
+    // Objects of `size` bytes, as many whole ones as there are up to `count`.
+    size_t read(char* data, size_t size, size_t count)
+    {
+        if (size == 0 || count == 0)
+            return 0;
+        if (count > size_t(Id3TagLimit) / size || m_allowance.openReadsLeft == 0) {
+            m_allowance.refused = true;
+            return 0;
+        }
+        if (m_allowance.openReadsLeft > 0)
+            --m_allowance.openReadsLeft;
+        const auto wanted = qsizetype(size * count);
+        qsizetype got = 0;
+        if (wanted >= BufferSize) {
+            got = std::max<qsizetype>(readAt(m_fd.get(), m_position, data, wanted), 0);
+        } else {
+            if (m_position < m_bufferStart || m_position + wanted > m_bufferStart + m_buffer.size()) {
+                m_buffer.resize(BufferSize);
+                m_buffer.resize(std::max<qsizetype>(readAt(m_fd.get(), m_position, m_buffer.data(), BufferSize), 0));
+                m_bufferStart = m_position;
+            }
+            got = std::clamp<qsizetype>(m_bufferStart + m_buffer.size() - m_position, 0, wanted);
+            std::memcpy(data, m_buffer.constData() + (m_position - m_bufferStart), size_t(got));
+        }
+        m_position += got;
+        return size_t(got) / size;
+    }
+
+    FileDescriptor m_fd;
+    qint64 m_size;
+    ReadAllowance& m_allowance;
+    decltype(&::SDL_FreeRW) m_freeRW;
+    qint64 m_position = 0;
+    QByteArray m_buffer;
+    qint64 m_bufferStart = 0;
+};
+
+// Why the file is refused before the library opens it, or an empty text: a WAV's chunks, an MP3's ID3 tag.
+QString soundFileProblem(Mix_MusicType type, qint64 size, const ReadFileAt& read)
+{
+    if (type == MUS_WAV)
+        return wavFileProblem(size, read);
+    const QString tag = id3TagProblem(read, 0, size);
+    return tag.isEmpty() ? tag : QStringLiteral("Bad MP3 file (%1)").arg(tag);
+}
+
 } // namespace
 
 struct SdlSoundPlayer::Mixer {
@@ -35,8 +143,9 @@ struct SdlSoundPlayer::Mixer {
     decltype(&::SDL_QuitSubSystem) quitSubSystem = ODLICZAK_RESOLVE(sdl, SDL_QuitSubSystem);
     decltype(&::SDL_SetHintWithPriority) setHint = ODLICZAK_RESOLVE(sdl, SDL_SetHintWithPriority);
     decltype(&::SDL_ResetHint) resetHint = ODLICZAK_RESOLVE(sdl, SDL_ResetHint);
-    decltype(&::SDL_RWFromFP) rwFromStream = ODLICZAK_RESOLVE(sdl, SDL_RWFromFP);
-    decltype(&::Mix_OpenAudio) openAudio = ODLICZAK_RESOLVE(mix, Mix_OpenAudio);
+    decltype(&::SDL_AllocRW) allocRW = ODLICZAK_RESOLVE(sdl, SDL_AllocRW);
+    decltype(&::SDL_FreeRW) freeRW = ODLICZAK_RESOLVE(sdl, SDL_FreeRW);
+    decltype(&::Mix_OpenAudioDevice) openAudioDevice = ODLICZAK_RESOLVE(mix, Mix_OpenAudioDevice);
     decltype(&::Mix_CloseAudio) closeAudio = ODLICZAK_RESOLVE(mix, Mix_CloseAudio);
     decltype(&::Mix_LoadMUSType_RW) loadMusic = ODLICZAK_RESOLVE(mix, Mix_LoadMUSType_RW);
     decltype(&::Mix_FreeMusic) freeMusic = ODLICZAK_RESOLVE(mix, Mix_FreeMusic);
@@ -48,8 +157,13 @@ struct SdlSoundPlayer::Mixer {
     bool deviceOpen = false;
     bool silentDevice = false;
     Mix_Music* music = nullptr;
+    ReadAllowance allowance;
 
     QString error() const { return QString::fromUtf8(getError()); }
+
+    // The mix is made at one rate and in stereo whatever the device takes (SDL converts it on the way): a
+    // piece of a file then becomes a piece of the mix that the file check bounds, on any device.
+    bool openAudio() { return openAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048, nullptr, 0) == 0; }
 
     void releaseMusic()
     {
@@ -68,7 +182,7 @@ struct SdlSoundPlayer::Mixer {
             setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
             audioReady = initSubSystem(SDL_INIT_AUDIO) == 0;
         }
-        deviceOpen = audioReady && openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        deviceOpen = audioReady && openAudio();
         if (deviceOpen || silentDevice)
             return deviceOpen;
         qWarning("odliczak: no audio device (%s); sound files play on no device", getError());
@@ -77,7 +191,7 @@ struct SdlSoundPlayer::Mixer {
         silentDevice = true;
         setHint(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         audioReady = initSubSystem(SDL_INIT_AUDIO) == 0;
-        deviceOpen = audioReady && openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        deviceOpen = audioReady && openAudio();
         return deviceOpen;
     }
 
@@ -116,6 +230,11 @@ void SdlSoundPlayer::failOpen(const QString& reason)
     throw Exception(reason);
 }
 
+QString SdlSoundPlayer::openFailure(int error) const
+{
+    return QStringLiteral("Couldn't open %1: %2").arg(m_fileName, openFailureText(error));
+}
+
 void SdlSoundPlayer::open()
 {
     m_error = Error::OpenFailed;
@@ -127,26 +246,25 @@ void SdlSoundPlayer::open()
     struct stat st;
     FileDescriptor fd(openRegularFile(QFile::encodeName(m_fileName).constData(), st));
     if (!fd.valid())
-        failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));
+        failOpen(openFailure(errno));
     const Mix_MusicType type = soundFileType(readAt(fd.get(), 0, 12));
     if (type == MUS_NONE)
         failOpen(QStringLiteral("Not a WAV or MP3 sound file"));
-    if (type == MUS_WAV) {
-        const QString problem
-            = wavFileProblem(st.st_size, [&](qint64 offset, qsizetype size) { return readAt(fd.get(), offset, size); });
-        if (!problem.isEmpty())
-            failOpen(problem);
-    }
-    std::FILE* stream = ::fdopen(fd.get(), "rb");
-    if (!stream)
-        failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));
-    fd.release(); // the stream's now, and the library closes the stream
-    SDL_RWops* file = m.rwFromStream(stream, SDL_TRUE);
-    if (!file) {
-        std::fclose(stream);
+    const QString problem = soundFileProblem(
+        type, st.st_size, [&](qint64 offset, qsizetype size) { return readAt(fd.get(), offset, size); });
+    if (!problem.isEmpty())
+        failOpen(problem);
+    SDL_RWops* file = LibraryFile::make(fd, st.st_size, m.allowance, m.allocRW, m.freeRW);
+    if (!file)
         failOpen(m.error());
-    }
+    m.allowance = {OpenReadLimit, false};
     m.music = m.loadMusic(file, type, 1);
+    const bool refused = m.allowance.refused;
+    m.allowance = {};
+    if (refused) {
+        m.releaseMusic();
+        failOpen(QStringLiteral("Bad %1 file (tags too large to read)").arg(type == MUS_WAV ? "WAV" : "MP3"));
+    }
     if (!m.music)
         failOpen(m.error());
     m_error = Error::None;

@@ -51,6 +51,7 @@ private:
     struct Mixer;
     Mixer& mixer();
     [[noreturn]] void failOpen(const QString& reason);
+    QString openFailure(int error) const;
     void requireOpenFile();
 
     std::unique_ptr<Mixer> m_mixer;

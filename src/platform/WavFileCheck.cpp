@@ -1,8 +1,8 @@
 #include "platform/WavFileCheck.h"
 
-#include <QtEndian>
+#include "platform/Id3TagCheck.h"
 
-#include <climits>
+#include <QtEndian>
 
 namespace {
 
@@ -39,7 +39,8 @@ QString formatProblem(quint32 length, const QByteArray& format)
     const quint32 rate = doubleWord(format, 4);
     const quint16 blockSize = word(format, 12);
     const quint16 bits = word(format, 14);
-    if (channels == 0 || rate == 0 || rate > INT_MAX || bits == 0 || blockSize != channels * ((bits + 7) / 8))
+    if (channels == 0 || channels > WavChannelLimit || rate < WavRateFloor || rate > WavRateCeiling || bits == 0
+        || blockSize != channels * ((bits + 7) / 8))
         return bad(QStringLiteral("format of %1 channels, %2 Hz, %3 bits, blocks of %4 bytes")
                        .arg(channels)
                        .arg(rate)
@@ -48,12 +49,22 @@ QString formatProblem(quint32 length, const QByteArray& format)
     return QString();
 }
 
-QString samplerProblem(quint32 length, const QByteArray& header)
+// Adds the chunk's loop points to `loopPoints`.
+QString samplerProblem(quint32 length, const QByteArray& header, quint32& loopPoints)
 {
     if (length < SamplerHeaderSize || header.size() < SamplerHeaderSize
         || doubleWord(header, 28) > (length - SamplerHeaderSize) / LoopPointSize)
         return bad(QStringLiteral("loop points past the end of their chunk"));
+    loopPoints += doubleWord(header, 28); // at most a chunk's length: no overflow before the limit
+    if (loopPoints > WavLoopPointLimit)
+        return bad(QStringLiteral("more than %1 loop points").arg(WavLoopPointLimit));
     return QString();
+}
+
+QString tagProblem(const ReadFileAt& read, qint64 start, quint32 length)
+{
+    const QString problem = id3TagProblem(read, start, length);
+    return problem.isEmpty() ? problem : bad(problem);
 }
 
 } // namespace
@@ -65,6 +76,9 @@ QString wavFileProblem(qint64 fileSize, const ReadFileAt& read)
         return bad(QStringLiteral("no RIFF header"));
     // The library reads a chunk's name and length while 8 bytes are left, and stops at a length of 0.
     qint64 offset = 12;
+    qint64 wholeChunkBytes = 0;
+    qint64 textBytes = 0;
+    quint32 loopPoints = 0;
     for (int chunks = 0; offset <= fileSize - 8; ++chunks) {
         if (chunks == WavChunkLimit)
             return bad(QStringLiteral("more than %1 chunks").arg(WavChunkLimit));
@@ -78,11 +92,23 @@ QString wavFileProblem(qint64 fileSize, const ReadFileAt& read)
         if (length > fileSize - start)
             return bad(QStringLiteral("a chunk reaches past the end of the file"));
         const QByteArray name = header.first(4);
+        if (name == "LIST" || name == "id3 " || name == "smpl") {
+            wholeChunkBytes += length;
+            if (wholeChunkBytes > WavWholeChunkLimit)
+                return bad(QStringLiteral("more than %1 MB of tags and loop points").arg(WavWholeChunkLimit >> 20));
+        }
+        if (name == "LIST") {
+            textBytes += length;
+            if (textBytes > WavTextLimit)
+                return bad(QStringLiteral("more than %1 KB of text").arg(WavTextLimit >> 10));
+        }
         QString problem;
         if (name == "fmt ")
             problem = formatProblem(length, read(start, ExtensibleFormatSize));
         else if (name == "smpl")
-            problem = samplerProblem(length, read(start, SamplerHeaderSize));
+            problem = samplerProblem(length, read(start, SamplerHeaderSize), loopPoints);
+        else if (name == "id3 ")
+            problem = tagProblem(read, start, length);
         if (!problem.isEmpty())
             return problem;
         offset = start + length;

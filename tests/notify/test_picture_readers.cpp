@@ -28,6 +28,58 @@ bool near(QRgb actual, QColor expected, int tolerance = 24)
            && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
+// An icon's picture: a bitmap of one colour without its file header, twice as high for the mask after it.
+QByteArray iconBitmap(int side, QRgb color, int bits)
+{
+    const int bytes = bits / 8;
+    const int row = (side * bytes + 3) / 4 * 4;
+    const int maskRow = (side + 31) / 32 * 4;
+    QByteArray pixels;
+    for (int y = 0; y < side; ++y) {
+        QByteArray line;
+        for (int x = 0; x < side; ++x) {
+            line += char(qBlue(color));
+            line += char(qGreen(color));
+            line += char(qRed(color));
+            if (bits == 32)
+                line += char(0xFF);
+        }
+        pixels += line + QByteArray(row - line.size(), 0);
+    }
+    return le32(40) + le32(side) + le32(2 * side) + le16(1) + le16(bits) + QByteArray(24, 0) + pixels
+           + QByteArray(maskRow * side, 0);
+}
+
+struct IconPicture {
+    int side;
+    QRgb color;
+    int bits;
+};
+
+// An icon file of the pictures in their order; a side of 256 is written as 0.
+QByteArray iconFile(const QList<IconPicture>& pictures)
+{
+    QByteArray directory = le16(0) + le16(1) + le16(quint16(pictures.size()));
+    QByteArray data;
+    for (const IconPicture& picture : pictures) {
+        const QByteArray bitmap = iconBitmap(picture.side, picture.color, picture.bits);
+        const auto side = char(picture.side == 256 ? 0 : picture.side);
+        directory += QByteArray(2, side) + QByteArray(2, 0) + le16(1) + le16(quint16(picture.bits))
+                     + le32(quint32(bitmap.size())) + le32(quint32(6 + 16 * pictures.size() + data.size()));
+        data += bitmap;
+    }
+    return directory + data;
+}
+
+// An icon file whose directory lists `count` pictures, all of them the one picture after it.
+QByteArray iconOfOnePicture(int count, int side)
+{
+    const QByteArray bitmap = iconBitmap(side, qRgb(0, 0, 255), 32);
+    const QByteArray entry = QByteArray(2, char(side % 256)) + QByteArray(2, 0) + le16(1) + le16(32)
+                             + le32(quint32(bitmap.size())) + le32(quint32(6 + 16 * count));
+    return le16(0) + le16(1) + le16(quint16(count)) + entry.repeated(count) + bitmap;
+}
+
 QString colorText(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
 
 Picture readJpegContent(QByteArray content, const PictureTarget& target)
@@ -60,6 +112,8 @@ private slots:
     void truncatedJpegDecodesWithWarnings();
     void bitmap();
     void iconTakesTheLargestEntry();
+    void iconDirectories_data();
+    void iconDirectories();
     void metafiles_data();
     void metafiles();
     void metafileTextIsDrawn();
@@ -164,6 +218,52 @@ void TestPictureReaders::iconTakesTheLargestEntry()
     const Picture picture = readPicture(fixture("three.ico"), Screen); // 16, 48 and 32 pixels
     QCOMPARE(picture.size, QSize(48, 48));
     QCOMPARE(QColor(picture.image.pixel(24, 24)), QColor(Qt::green));
+}
+
+// The directory is read first; only the picture that suits the screen is decoded.
+void TestPictureReaders::iconDirectories_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("error"); // empty: read
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb green = qRgb(0, 255, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    QTest::newRow("256 written as 0, listed first")
+        << iconFile({{256, red, 32}, {48, green, 32}}) << QSize(256, 256) << QColor(red) << "";
+    QTest::newRow("same size: the one of more colours")
+        << iconFile({{32, red, 24}, {32, green, 32}, {16, blue, 32}}) << QSize(32, 32) << QColor(green) << "";
+    QTest::newRow("same size and colours: the first")
+        << iconFile({{32, red, 32}, {32, blue, 32}}) << QSize(32, 32) << QColor(red) << "";
+    QTest::newRow("256 entries of one picture") << iconOfOnePicture(256, 16) << QSize(16, 16) << QColor(blue) << "";
+    QTest::newRow("257 entries of one picture")
+        << iconOfOnePicture(257, 16) << QSize() << QColor() << "Invalid icon file (257 pictures listed)";
+    QTest::newRow("65535 entries of one picture of 256")
+        << iconOfOnePicture(65535, 256) << QSize() << QColor() << "Invalid icon file (65535 pictures listed)";
+    QTest::newRow("no pictures") << iconFile({}) << QSize() << QColor() << "Invalid icon file (no pictures)";
+    QTest::newRow("directory longer than the file") << iconFile({{16, red, 32}}).replace(4, 2, le16(200)) << QSize()
+                                                    << QColor() << "Invalid icon file (directory cut short)";
+    QTest::newRow("largest picture past the end of the file")
+        << iconFile({{16, red, 32}, {32, blue, 32}}).chopped(1) << QSize() << QColor()
+        << "Invalid icon file (picture past the end of the file)";
+    QTest::newRow("a type other than icon or cursor")
+        << iconFile({{16, red, 32}}).replace(2, 2, le16(3)) << QSize() << QColor() << "Not an icon file";
+}
+
+void TestPictureReaders::iconDirectories()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    QFETCH(QColor, color);
+    QFETCH(QString, error);
+    const QString path = write("directory.ico", file);
+    QCOMPARE(readError(path), error);
+    if (!error.isEmpty())
+        return;
+    const Picture picture = readPicture(path, Screen);
+    QCOMPARE(picture.size, size);
+    QCOMPARE(QColor(picture.image.pixel(size.width() / 2, size.height() / 2)), color);
 }
 
 void TestPictureReaders::metafiles_data()

@@ -58,8 +58,6 @@ PackageKitClient::PackageKitClient(QDeadlineTimer deadline, QObject* parent)
     connect(m_signals, &TransactionSignals::finished, this, &PackageKitClient::onFinished);
 }
 
-PackageKitClient::~PackageKitClient() = default;
-
 void PackageKitClient::run(const QString& method, const QVariantList& arguments, Answer answered)
 {
     m_answered = std::move(answered);
@@ -152,6 +150,7 @@ void PackageKitClient::answer(const std::optional<PackageKitReport>& report)
     m_deadlineTimer.stop();
     if (!m_transaction.isEmpty())
         listen(false);
+    m_sender.clear();
     m_transaction.clear();
     m_signals->path.clear();
     const Answer answered = std::exchange(m_answered, nullptr);

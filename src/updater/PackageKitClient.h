@@ -24,7 +24,6 @@ public:
     using Answer = std::function<void(const std::optional<PackageKitReport>&)>;
 
     explicit PackageKitClient(QDeadlineTimer deadline, QObject* parent = nullptr);
-    ~PackageKitClient() override;
 
     // Starts one transaction: `method` of PackageKit's transaction interface with `arguments`, from the package
     // data PackageKit already has (it is asked never to refresh it first), and returns at once; `answered` is

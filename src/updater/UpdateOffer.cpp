@@ -15,8 +15,6 @@ UpdateOffer::UpdateOffer(ProgramPackage package, QString productName, IUpdateQue
 {
 }
 
-UpdateOffer::~UpdateOffer() = default;
-
 void UpdateOffer::start()
 {
     m_packageKit->run(QStringLiteral("Resolve"),

@@ -33,7 +33,6 @@ class UpdateOffer : public QObject {
 public:
     UpdateOffer(ProgramPackage package, QString productName, IUpdateQuestion& question, IUpdateDesktop& desktop,
                 std::chrono::milliseconds answerLimit, QObject* parent = nullptr);
-    ~UpdateOffer() override;
 
     // Sends the first question to PackageKit and returns at once; the rest comes from the event loop.
     void start();

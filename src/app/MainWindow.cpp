@@ -20,6 +20,7 @@
 #include "settings/UpdaterLibrary.h"
 #include "ui/AboutWindow.h"
 #include "ui/MainFrame.h"
+#include "ui/TrayIcon.h"
 #include "ui/WindowFrame.h"
 #include "ui_MainWindow.h"
 
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QScreen>
 
 // The window's flags come first: set after the controls, they would make every control be polished again.
@@ -101,6 +103,9 @@ void MainWindow::wireSubsystems()
 
 void MainWindow::runStartUpSequence()
 {
+    // The tray icon comes when the steps are over, also when one of them fails: until then nothing the user
+    // can click may run, not even while the update check's warning waits for its "OK".
+    const auto showTrayIcon = qScopeGuard([this] { m_frame->trayIcon()->setVisible(true); });
     m_settingsDir = prepareSettingsFolder();
     m_textMessage->setSettingsFolder(m_settingsDir);
     copyButtonGlyphs();
@@ -154,6 +159,8 @@ bool MainWindow::checkForUpdate(int mode)
 {
     const UpdaterLibrary updater(folderPart(m_executablePath));
     if (!updater.isLoaded()) {
+        // The box cannot tell a missing library from a broken one; whoever looks at the program's output can.
+        qWarning("odliczak: the updater library cannot be loaded: %s", qUtf8Printable(updater.loadError()));
         m_services.dialogs.messageBox(this, QStringLiteral("Nie znaleziono wymaganej biblioteki 'libwersjomat.so'"),
                                       QStringLiteral("Ostrzeżenie"), IDialogs::Icon::Warning, IDialogs::Ok);
         return false;

@@ -11,10 +11,17 @@ using UpdateQuestion = int (*)(const char* programId, const char* version, const
 
 UpdaterLibrary::UpdaterLibrary(const QString& folder)
 {
-    if (!folder.startsWith(u'/'))
-        return; // a name without a full path would be looked for on the library path
+    if (!folder.startsWith(u'/')) {
+        // A name without a full path would be looked for on the library path.
+        m_loadError = QStringLiteral("the program's folder \"%1\" is not a full path").arg(folder);
+        return;
+    }
     const QString path = (folder.endsWith(u'/') ? folder : folder + u'/') + QLatin1String(FileName);
     m_handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        const char* reason = ::dlerror(); // names the file
+        m_loadError = reason ? QString::fromLocal8Bit(reason) : path;
+    }
 }
 
 UpdaterLibrary::~UpdaterLibrary()

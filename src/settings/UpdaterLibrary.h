@@ -19,6 +19,8 @@ public:
     static constexpr int StartUpCheck = 1;
 
     bool isLoaded() const { return m_handle != nullptr; }
+    // Why it is not loaded: the loader's reason (the missing file, a folder, not a library of this machine).
+    const QString& loadError() const { return m_loadError; }
 
     // Hands the program's identity ("timer", its version, "Odliczak") and the mode to the library's _SprVer
     // and returns true when the low byte of its answer is not 0. False when the library is not loaded or
@@ -27,4 +29,5 @@ public:
 
 private:
     void* m_handle = nullptr;
+    QString m_loadError;
 };

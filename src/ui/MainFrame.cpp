@@ -28,7 +28,6 @@ MainFrame::MainFrame(const Controls& controls, Application& app, QWidget* window
     m_trayIcon = new TrayIcon(this);
     m_trayIcon->setMenu(m_trayMenu);
     m_trayIcon->setIcon(window->windowIcon());
-    m_trayIcon->setVisible(true);
 
     connect(m_hideAction, &QAction::triggered, this, &MainFrame::hideTriggered);
     connect(m_quitAction, &QAction::triggered, this, &MainFrame::quitTriggered);

@@ -33,6 +33,7 @@ public:
     // `window` is the main window: the one the title bar drags and the tray icon stands for.
     MainFrame(const Controls& controls, Application& app, QWidget* window);
 
+    // Hidden until the main window has run its start-up steps.
     TrayIcon* trayIcon() const { return m_trayIcon; }
     QMenu* trayMenu() const { return m_trayMenu; }
     // "Ukryj": ticked while the program is hidden. Its tick toggles itself when it is triggered.

@@ -323,7 +323,8 @@ void TestMainWindow::updateCheckAtStartUp_data()
         << MainWindowFixture::placeUpdater(UPDATER_ENDS) << off << false << false << QByteArray();
 }
 
-// The last start-up step asks the library beside the program; its absence is a warning, its "end" ends.
+// The last start-up step asks the library beside the program; its absence is a warning, its "end" ends. The
+// tray icon, the only thing on the screen while the warning waits, comes after the start-up steps.
 void TestMainWindow::updateCheckAtStartUp()
 {
     QFETCH(MainWindowFixture::Prepare, besideProgram);
@@ -334,14 +335,21 @@ void TestMainWindow::updateCheckAtStartUp()
     QTemporaryDir recordDir;
     const QString record = recordDir.filePath("calls");
     qputenv("WERSJOMAT_RECORD", QFile::encodeName(record));
+    QList<bool> trayShownWhileWarning;
     MainWindowFixture f(
         Start,
         [&](const QString& dir) {
             if (!timerIni.isEmpty())
                 writeFile(dir + "timer.ini", timerIni);
+            // Called before the window is made, when the fixture's fakes already stand.
+            f.dialogs.whileShown = [&](QWidget* parent) {
+                trayShownWhileWarning.append(qobject_cast<MainWindow*>(parent)->frame().trayIcon()->isVisible());
+            };
         },
         besideProgram);
     qunsetenv("WERSJOMAT_RECORD");
+    QCOMPARE(trayShownWhileWarning, warning ? QList<bool> {false} : QList<bool>());
+    QVERIFY(f.window->frame().trayIcon()->isVisible());
 
     QCOMPARE(f.dialogs.shown.size(), warning ? 1 : 0);
     if (warning) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The update check of the real program on a private X server: a copy of the program in a folder of its
 # own, with each stand-in for the updater library beside it in turn, then with the program's own library,
-# which asks a fake PackageKit on the private D-Bus of the test (dbus-run-session) and opens the software
-# centre through the desktop's handler of appstream: links, a fake that the test's XDG folders name.
+# which asks a fake PackageKit on the private D-Bus of the test (dbus-run-session) while the program runs and
+# opens the software centre through the desktop's handler of appstream: links, a fake that the test's XDG
+# folders name.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${ODLICZAK_BINARY:?path of the odliczak binary}
@@ -42,12 +43,29 @@ place() {
   esac
 }
 
-# no_box: neither the warning nor the update question is on the screen.
+# no_box: neither the warning nor a box of the update is on the screen.
 no_box() { [[ -z $(xdotool search --onlyvisible --name '^(Ostrzeżenie|Aktualizacja)$' 2>/dev/null) ]]; }
+no_main_window() { [[ -z $(xdotool search --onlyvisible --name '^Timer$' 2>/dev/null) ]]; }
 
-# start_packagekit PACKAGES: the fake PackageKit with one of its package sets, until stop_packagekit.
+# gone COMMAND...: the command succeeds within ten seconds (a window closing, a box going).
+gone() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# answer_box ID KEY: a real key press, as a person would give it, once the box has the focus.
+answer_box() {
+  for _ in $(seq 50); do
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && break
+    xdotool windowactivate "$1" 2>/dev/null
+    sleep 0.1
+  done
+  xdotool key "$2"
+}
+
+# start_packagekit [--held] PACKAGES: the fake PackageKit with one of its package sets, until stop_packagekit.
 start_packagekit() {
-  "$fake_packagekit" "$1" >"$work/packagekit.out" 2>&1 &
+  "$fake_packagekit" "$@" >"$work/packagekit.out" 2>&1 &
   PACKAGEKIT_PID=$!
   for _ in $(seq 100); do grep -q ready "$work/packagekit.out" && return 0; sleep 0.1; done
   echo "the fake PackageKit did not come up:"
@@ -57,6 +75,11 @@ start_packagekit() {
 stop_packagekit() {
   [[ -n $PACKAGEKIT_PID ]] && kill "$PACKAGEKIT_PID" 2>/dev/null && wait "$PACKAGEKIT_PID" 2>/dev/null
   PACKAGEKIT_PID=
+}
+# What the fake PackageKit was asked.
+packagekit_calls() {
+  dbus-send --system --print-reply --dest=org.freedesktop.PackageKit /org/freedesktop/PackageKit \
+    org.freedesktop.PackageKit.Calls
 }
 
 # runs_normally DESCRIPTION: the main window comes up without a box, the program keeps running, and the
@@ -103,25 +126,28 @@ done
 
 # 3. No library beside the program, or something of its name that is no library; a library of its name on
 # the library path does not count: the warning comes before the main window, and Enter lets the program go on.
+# The loader's reason is written to standard error.
+declare -A reason=([none]="cannot open shared object file: No such file or directory" [text]="file too short"
+  [folder]="cannot read file data: Is a directory" [library-path]="cannot open shared object file: No such file or directory")
 for what in none text folder library-path; do
   if [[ $what == library-path ]]; then
     place none
-    LD_LIBRARY_PATH="$library_path" "$program_dir/odliczak" & APP_PID=$!
+    LD_LIBRARY_PATH="$library_path" "$program_dir/odliczak" 2>"$work/stderr" & APP_PID=$!
   else
     place "$what"
-    "$program_dir/odliczak" & APP_PID=$!
+    "$program_dir/odliczak" 2>"$work/stderr" & APP_PID=$!
   fi
   box=$(wait_window "Ostrzeżenie")
   check "$what: the warning box appears" test -n "$box"
   check "$what: before the main window" test -z "$(xdotool search --onlyvisible --name '^Timer$' 2>/dev/null)"
   if [[ -n $box ]]; then
     [[ $what == none ]] && import -window "$box" "$shots/update-warning.png" 2>/dev/null
-    # A real key press, as a person would give it, once the box has the focus.
-    for _ in $(seq 50); do [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && break; sleep 0.1; done
-    xdotool key Return
+    answer_box "$box" Return
   fi
   runs_normally "$what"
   check "$what: no library was called" test ! -e "$WERSJOMAT_RECORD"
+  check "$what: the loader's reason is on standard error" \
+    grep -qF "$program_dir/libwersjomat.so: ${reason[$what]}" "$work/stderr"
 done
 
 # 4. With the update check off no library is loaded and no box is shown.
@@ -134,7 +160,8 @@ check "update check off: the library was not called" test ! -e "$WERSJOMAT_RECOR
 # 5. The program's own library. PackageKit is looked for on the test's private bus, in the place of the
 # system bus; the desktop's handler of appstream: links is a fake that writes the link it was given.
 export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
-export HOME="$work/home" XDG_DATA_HOME="$work/data"
+# The machine's own applications and choices stay out of it.
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/system-data" XDG_CONFIG_DIRS="$work/system-config"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION BROWSER DEFAULT_BROWSER
 opened="$work/opened"
 mkdir -p "$HOME" "$XDG_DATA_HOME/applications"
@@ -156,8 +183,7 @@ place none
 cp "$own_library" "$program_dir/libwersjomat.so"
 rm -f "$settings/timer.ini"
 
-# A fresh configuration starts straight into the main window when there is no update to offer: no
-# PackageKit at all, no update of the program, or no answer (the library gives up after three seconds).
+# With no update to offer nothing is shown: no PackageKit at all, no update of the program, or no answer.
 for packages in none no-update never-finishes; do
   [[ $packages == none ]] || start_packagekit "$packages"
   "$program_dir/odliczak" & APP_PID=$!
@@ -166,35 +192,77 @@ for packages in none no-update never-finishes; do
 done
 check "nothing has asked for the software centre" test ! -e "$opened"
 
-# An update: the question comes before the main window. "Nie" (Escape) lets the program go on; "Tak" (Enter,
-# the default) opens the software centre on the program and ends it with 0.
+# An update: the main window comes first, and the question while the program runs. "Nie" (Escape) lets the
+# program go on.
 start_packagekit update
-for answer in Escape Return; do
-  "$program_dir/odliczak" & APP_PID=$!
-  box=$(wait_window Aktualizacja)
-  # When it does not, what PackageKit was asked tells whether the library gave up or found nothing.
-  check "$answer: the update question appears" test -n "$box" ||
-    dbus-send --system --print-reply --dest=org.freedesktop.PackageKit /org/freedesktop/PackageKit \
-      org.freedesktop.PackageKit.Calls
-  check "$answer: before the main window" test -z "$(xdotool search --onlyvisible --name '^Timer$' 2>/dev/null)"
-  if [[ -n $box ]]; then
-    [[ $answer == Escape ]] && import -window "$box" "$shots/update-question.png" 2>/dev/null
-    for _ in $(seq 50); do [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && break; sleep 0.1; done
-    xdotool key "$answer"
-  fi
-  if [[ $answer == Escape ]]; then
-    runs_normally "the update declined"
-    check "the update declined: nothing was opened" test ! -e "$opened"
-  else
-    wait_exit "$APP_PID"
-    check "the update chosen: the program ends by itself with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
-    APP_PID=
-    for _ in $(seq 100); do [[ -s $opened ]] && break; sleep 0.1; done
-    check "the update chosen: the software centre was asked to show appstream://$app_id" \
-      test "$(cat "$opened" 2>/dev/null)" = "appstream://$app_id"
-    check "the update chosen: nothing was saved" test ! -e "$settings/timer.ini"
-  fi
-done
+"$program_dir/odliczak" & APP_PID=$!
+check "an update: the main window appears" test -n "$(wait_window Timer)"
+box=$(wait_window Aktualizacja)
+# When it does not, what PackageKit was asked tells whether the library gave up or found nothing.
+check "an update: the question appears" test -n "$box" || packagekit_calls
+if [[ -n $box ]]; then
+  import -window "$box" "$shots/update-question.png" 2>/dev/null
+  answer_box "$box" Escape
+fi
+check "the update declined: the question goes" gone no_box
+runs_normally "the update declined"
+check "the update declined: nothing was opened" test ! -e "$opened"
+
+# The program is closed while the question waits: it ends as always, and the question goes with it.
+"$program_dir/odliczak" & APP_PID=$!
+id=$(wait_window Timer)
+box=$(wait_window Aktualizacja)
+check "closed while asked: the question appears" test -n "$box"
+[[ -n $id ]] && click_in "$id" 484 10
+wait_exit "$APP_PID"
+check "closed while asked: the program ends with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
+APP_PID=
+check "closed while asked: nothing was opened" test ! -e "$opened"
+stop_packagekit
+
+# A PackageKit that the bus first has to start: the program starts without waiting for it and can be used
+# (minimised here); the answer comes later than the three seconds the start-up once waited. "Tak" (Enter, the
+# default) opens the software centre on the program and closes the program through its own close: the
+# notification choices are saved, and it ends with 0.
+start_packagekit --held update
+printf '[Powiadomienie]\r\nDzwiek=1\r\n' >"$settings/timer.ini"
+"$program_dir/odliczak" & APP_PID=$!
+id=$(wait_window Timer)
+check "a PackageKit that starts: the main window appears before its answer" test -n "$id"
+check "a PackageKit that starts: no question before its answer" no_box
+[[ -n $id ]] && click_in "$id" 462 10 # the hide image
+check "a PackageKit that starts: the program minimises meanwhile" gone no_main_window
+sleep 3.5
+dbus-send --system --print-reply=literal --dest=org.freedesktop.PackageKit /org/freedesktop/PackageKit \
+  org.freedesktop.PackageKit.Release >/dev/null
+box=$(wait_window Aktualizacja)
+check "a PackageKit that starts: the question appears after its answer" test -n "$box" || packagekit_calls
+[[ -n $box ]] && answer_box "$box" Return
+wait_exit "$APP_PID"
+check "the update chosen: the program ends with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
+APP_PID=
+for _ in $(seq 100); do [[ -s $opened ]] && break; sleep 0.1; done
+check "the update chosen: the software centre was asked to show appstream://$app_id" \
+  test "$(cat "$opened" 2>/dev/null)" = "appstream://$app_id"
+check "the update chosen: the notification choices were saved at closing" grep -q 'Dzwiek systemowy=' "$settings/timer.ini"
+stop_packagekit
+rm -f "$settings/timer.ini" "$opened"
+
+# No application takes appstream: links: no question, but the news of the new version with the package to
+# update; "OK" lets the program go on, and nothing is opened.
+rm "$XDG_CONFIG_HOME/mimeapps.list" "$XDG_DATA_HOME/applications/software-centre.desktop"
+start_packagekit update
+"$program_dir/odliczak" & APP_PID=$!
+check "no software centre: the main window appears" test -n "$(wait_window Timer)"
+box=$(wait_window Aktualizacja)
+check "no software centre: the news of the update appears" test -n "$box"
+if [[ -n $box ]]; then
+  import -window "$box" "$shots/update-news.png" 2>/dev/null
+  answer_box "$box" Return
+fi
+check "no software centre: the news goes" gone no_box
+runs_normally "no software centre"
+check "no software centre: nothing was opened" test ! -e "$opened"
 stop_packagekit
 
 finish_checks

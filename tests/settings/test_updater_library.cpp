@@ -12,7 +12,7 @@
 namespace {
 
 // What stands in the folder under the library's name.
-enum class Placed { Nothing, Library, TextFile, Folder };
+enum class Placed { Nothing, Library, TextFile, Folder, OtherArchitecture };
 
 // True while the library at this path is loaded into the process.
 bool loadedNow(const QString& path)
@@ -58,19 +58,24 @@ void TestUpdaterLibrary::answers_data()
     QTest::addColumn<bool>("loaded");
     QTest::addColumn<bool>("asksToEnd");
     QTest::addColumn<QByteArray>("calls"); // as the stand-in recorded them
-    QTest::newRow("no library") << Placed::Nothing << QString() << 1 << false << false << QByteArray();
-    QTest::newRow("answers 0") << Placed::Library << UPDATER_GOES_ON << 1 << true << false
-                               << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|1\n");
-    QTest::newRow("answers 1") << Placed::Library << UPDATER_ENDS << 1 << true << true
-                               << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|1\n");
-    QTest::newRow("answers 256: low byte 0") << Placed::Library << UPDATER_ANSWERS_256 << 1 << true << false
-                                             << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|1\n");
+    QTest::addColumn<QString>("reason"); // the loader's, after the library's path; empty when it is loaded
+    const QByteArray asked("timer|" ODLICZAK_VERSION "|Odliczak|1\n");
+    QTest::newRow("no library") << Placed::Nothing << QString() << 1 << false << false << QByteArray()
+                                << "cannot open shared object file: No such file or directory";
+    QTest::newRow("answers 0") << Placed::Library << UPDATER_GOES_ON << 1 << true << false << asked << QString();
+    QTest::newRow("answers 1") << Placed::Library << UPDATER_ENDS << 1 << true << true << asked << QString();
+    QTest::newRow("answers 256: low byte 0")
+        << Placed::Library << UPDATER_ANSWERS_256 << 1 << true << false << asked << QString();
     QTest::newRow("mode passed through") << Placed::Library << UPDATER_ENDS << -7 << true << true
-                                         << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|-7\n");
+                                         << QByteArray("timer|" ODLICZAK_VERSION "|Odliczak|-7\n") << QString();
     QTest::newRow("without the export") << Placed::Library << UPDATER_WITHOUT_EXPORT << 1 << true << false
-                                        << QByteArray();
-    QTest::newRow("not a shared object") << Placed::TextFile << QString() << 1 << false << false << QByteArray();
-    QTest::newRow("a folder of that name") << Placed::Folder << QString() << 1 << false << false << QByteArray();
+                                        << QByteArray() << QString();
+    QTest::newRow("not a shared object") << Placed::TextFile << QString() << 1 << false << false << QByteArray()
+                                         << "file too short";
+    QTest::newRow("a folder of that name") << Placed::Folder << QString() << 1 << false << false << QByteArray()
+                                           << "cannot read file data: Is a directory";
+    QTest::newRow("a library of the other word size")
+        << Placed::OtherArchitecture << UPDATER_ENDS << 1 << false << false << QByteArray() << "wrong ELF class";
 }
 
 void TestUpdaterLibrary::answers()
@@ -81,6 +86,7 @@ void TestUpdaterLibrary::answers()
     QFETCH(bool, loaded);
     QFETCH(bool, asksToEnd);
     QFETCH(QByteArray, calls);
+    QFETCH(QString, reason);
     const QString path = m_dir->filePath(QLatin1String(UpdaterLibrary::FileName));
     switch (placed) {
     case Placed::Nothing:
@@ -98,10 +104,23 @@ void TestUpdaterLibrary::answers()
     case Placed::Folder:
         QVERIFY(QDir().mkdir(path));
         break;
+    case Placed::OtherArchitecture: {
+        // The same library with the other ELF class (32 or 64 bits) in its header.
+        QByteArray elf = readFile(library);
+        QVERIFY(elf.size() > 4 && (elf[4] == 1 || elf[4] == 2));
+        elf[4] = char(3 - elf[4]);
+        writeFile(path, elf);
+        break;
+    }
     }
     {
         const UpdaterLibrary updater(m_dir->path()); // a folder without its trailing "/"
         QCOMPARE(updater.isLoaded(), loaded);
+        if (reason.isEmpty())
+            QCOMPARE(updater.loadError(), QString());
+        else
+            QVERIFY2(updater.loadError().startsWith(path + QStringLiteral(": ") + reason),
+                     qPrintable(updater.loadError()));
         QCOMPARE(loadedNow(path), loaded);
         QCOMPARE(updater.asksToEnd(mode), asksToEnd);
     }
@@ -131,6 +150,7 @@ void TestUpdaterLibrary::neverLooksOnTheLibraryPath()
     QVERIFY(QDir::setCurrent(QString::fromUtf8(qgetenv("LD_LIBRARY_PATH")) + QStringLiteral("/..")));
     const UpdaterLibrary updater(folder);
     QVERIFY(!updater.isLoaded());
+    QVERIFY(!updater.loadError().isEmpty());
     QVERIFY(!updater.asksToEnd(1));
     QVERIFY(readFile(m_record).isEmpty());
 }

@@ -7,10 +7,13 @@ template <typename T> std::optional<T> takeNext(QList<std::optional<T>>& answers
 }
 } // namespace
 
-IDialogs::Button FakeDialogs::messageBox(QWidget*, const QString& text, const QString& caption, Icon icon, int buttons)
+IDialogs::Button FakeDialogs::messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
+                                         int buttons)
 {
     shown.append({text, caption, icon, buttons});
     Journal::note(journal, "box " + text);
+    if (whileShown)
+        whileShown(parent);
     return m_answers.isEmpty() ? Ok : m_answers.takeFirst();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Records every dialog and message box and answers with what the test set beforehand; a dialog with no
 // answer set is cancelled, a message box answers Ok.
 class FakeDialogs final : public IDialogs {
@@ -36,6 +38,8 @@ public:
 
     QList<Shown> shown;
     Journal* journal = nullptr;
+    // Runs while a message box waits, as the user could act then; it is given the box's parent.
+    std::function<void(QWidget* parent)> whileShown;
     QList<FileDialog> fileDialogs;
     QList<FontChoice> fontDialogs; // what each font dialog was given
     QList<QColor> colorDialogs; // what each colour dialog was given

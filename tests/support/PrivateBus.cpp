@@ -109,6 +109,8 @@ FakePackageKit::FakePackageKit()
 {
 }
 
+void FakePackageKit::release() const { call(QStringLiteral("Release")); }
+
 FakeDesktopSession::FakeDesktopSession()
     : FakeService(QStringLiteral(FAKE_DESKTOP_SESSION_PATH), QStringLiteral("org.odliczak.FakeDesktopSession"),
                   QStringLiteral("/"), QStringLiteral("org.odliczak.FakeDesktopSession"), false)

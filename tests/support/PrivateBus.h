@@ -61,10 +61,12 @@ public:
 };
 
 // The fake PackageKit (fake_packagekit) on the private system bus, with one of its package sets: "update",
-// "no-update", "not-installed", "never-finishes" or "error".
+// "no-update", "not-installed", "never-finishes" or "error". --held: it answers no new transaction until
+// release(), as a PackageKit that first has to start.
 class FakePackageKit : public FakeService {
 public:
     FakePackageKit();
+    void release() const;
 };
 
 // The fake desktop portal and notification server (fake_desktop_session) on the private session bus.

@@ -4,11 +4,15 @@
 //   not-installed   no odliczak installed
 //   never-finishes  odliczak installed; asking for updates never finishes
 //   error           odliczak installed; asking for updates fails with an error
+// With --held it answers no CreateTransaction until its own method Release() is called, as a PackageKit that
+// the bus first has to start: the calls wait meanwhile.
 // It keeps every call it receives as a line ("Resolve 4 odliczak") and hands the lines out through its own
 // method Calls(). It prints "ready" once it owns its name.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QTimer>
@@ -74,9 +78,12 @@ private:
     template <typename Send> void later(Send send) { QTimer::singleShot(0, this, send); }
 };
 
-class FakePackageKit : public QObject {
+class FakePackageKit : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.PackageKit")
+public:
+    bool held = false;
+
 public slots:
     QDBusObjectPath CreateTransaction()
     {
@@ -84,25 +91,40 @@ public slots:
         const QString path = QStringLiteral("/%1_fake").arg(++m_count);
         QDBusConnection::systemBus().registerObject(
             path, new FakeTransaction(this), QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+        if (held) {
+            setDelayedReply(true);
+            m_heldReplies.append(message().createReply(QVariant::fromValue(QDBusObjectPath(path))));
+        }
         return QDBusObjectPath(path);
     }
     QStringList Calls() { return g_calls; }
+    void Release()
+    {
+        held = false;
+        for (const QDBusMessage& reply : std::as_const(m_heldReplies))
+            QDBusConnection::systemBus().send(reply);
+        m_heldReplies.clear();
+    }
 
 private:
     int m_count = 0;
+    QList<QDBusMessage> m_heldReplies;
 };
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    g_mode = app.arguments().value(1);
+    QStringList arguments = app.arguments().mid(1);
+    FakePackageKit packageKit;
+    packageKit.held = arguments.removeAll(QStringLiteral("--held")) > 0;
+    g_mode = arguments.value(0);
     const QStringList modes = {"update", "no-update", "not-installed", "never-finishes", "error"};
-    if (!modes.contains(g_mode)) {
-        std::fprintf(stderr, "fake_packagekit: the package set is one of %s\n", qPrintable(modes.join(", ")));
+    if (arguments.size() != 1 || !modes.contains(g_mode)) {
+        std::fprintf(stderr, "fake_packagekit [--held] PACKAGES: the package set is one of %s\n",
+                     qPrintable(modes.join(", ")));
         return 1;
     }
     QDBusConnection bus = QDBusConnection::systemBus();
-    FakePackageKit packageKit;
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/PackageKit"), &packageKit, QDBusConnection::ExportAllSlots)
         || !bus.registerService(QStringLiteral("org.freedesktop.PackageKit"))) {
         std::fprintf(stderr, "fake_packagekit: %s\n", qPrintable(bus.lastError().message()));

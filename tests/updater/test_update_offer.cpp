@@ -1,12 +1,12 @@
 // Tests of the update offer: what PackageKit's answers mean, and the whole offer against a fake PackageKit on
-// a private system bus, with the question answered by the test and the software centre caught as the URL the
-// desktop is asked to open.
+// a private system bus, with the user and the desktop played by the test.
 #include "PrivateBus.h"
 #include "updater/PackageKitReport.h"
+#include "updater/UpdateDesktop.h"
 #include "updater/UpdateOffer.h"
 #include "updater/UpdateQuestion.h"
 
-#include <QDesktopServices>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -17,56 +17,82 @@ class FakeUpdateQuestion final : public IUpdateQuestion {
 public:
     bool answer = false;
     QStringList asked; // the product names it was asked with
-    bool wantsUpdate(const QString& productName) override
+    QStringList told; // "<product name> <package name>" of each news
+    void askToUpdate(const QString& productName, std::function<void(bool)> answered) override
     {
         asked.append(productName);
-        return answer;
+        // As a user answers: later, from the event loop.
+        QTimer::singleShot(0, [answered, yes = answer] { answered(yes); });
+    }
+    void tellUpdateAvailable(const QString& productName, const QString& packageName) override
+    {
+        told.append(productName + u' ' + packageName);
     }
 };
 
-// Receives what the desktop would open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
+class FakeUpdateDesktop final : public IUpdateDesktop {
 public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
+    bool softwareCentre = true;
+    bool opens = true;
+    QStringList opened; // the application ids the software centre was asked to show
+    int closed = 0;
+    bool hasSoftwareCentre() override { return softwareCentre; }
+    bool openSoftwareCentre(const QString& applicationId) override
+    {
+        opened.append(applicationId);
+        return opens;
+    }
+    void closeProgram() override { ++closed; }
 };
 
 class TestUpdateOffer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void reports_data();
     void reports();
     void offer_data();
     void offer();
+    void waitsForAPackageKitThatStarts();
     void noPackageKit();
 
 private:
+    // Runs one offer until it has finished.
+    void runOffer(std::chrono::milliseconds answerLimit);
+
     std::unique_ptr<PrivateBus> m_bus;
     FakePackageKit m_packageKit;
     FakeUpdateQuestion m_question;
-    OpenedUrls m_opened;
+    FakeUpdateDesktop m_desktop;
 };
 
 void TestUpdateOffer::initTestCase()
 {
     m_bus = std::make_unique<PrivateBus>(PrivateBus::Kind::System);
     QVERIFY(m_bus->isRunning());
-    QDesktopServices::setUrlHandler(QStringLiteral("appstream"), &m_opened, "open");
 }
-
-void TestUpdateOffer::cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("appstream")); }
 
 void TestUpdateOffer::init()
 {
     m_packageKit.stop();
     m_question.answer = false;
     m_question.asked.clear();
-    m_opened.urls.clear();
+    m_question.told.clear();
+    m_desktop.softwareCentre = true;
+    m_desktop.opens = true;
+    m_desktop.opened.clear();
+    m_desktop.closed = 0;
+}
+
+void TestUpdateOffer::runOffer(std::chrono::milliseconds answerLimit)
+{
+    UpdateOffer offer(Program, QStringLiteral("Odliczak"), m_question, m_desktop, answerLimit);
+    QSignalSpy finished(&offer, &UpdateOffer::finished);
+    offer.start();
+    QVERIFY(finished.wait(20000));
+    QTest::qWait(50); // nothing more comes
+    QCOMPARE(finished.count(), 1);
 }
 
 void TestUpdateOffer::reports_data()
@@ -105,47 +131,90 @@ void TestUpdateOffer::reports()
 void TestUpdateOffer::offer_data()
 {
     QTest::addColumn<QString>("packages"); // the fake's package set
+    QTest::addColumn<int>("answerLimitMs");
+    QTest::addColumn<bool>("softwareCentre"); // an application takes appstream: links
+    QTest::addColumn<bool>("opens"); // the software centre starts
     QTest::addColumn<bool>("answer"); // the user's answer, when asked
-    QTest::addColumn<bool>("asksToEnd");
     QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("told"); // that a new version is there, and the package
+    QTest::addColumn<bool>("opened"); // the software centre was asked to show the program
+    QTest::addColumn<bool>("closed"); // the program was closed
     QTest::addColumn<QStringList>("calls"); // what PackageKit was asked
     const QStringList resolve
         = {"CreateTransaction", "SetHints interactive=false,cache-age=4294967295", "Resolve 4 odliczak"};
     const QStringList updates
         = resolve
           + QStringList {"CreateTransaction", "SetHints interactive=false,cache-age=4294967295", "GetUpdates 2"};
-    QTest::newRow("an update, the user wants it") << "update" << true << true << true << updates;
-    QTest::newRow("an update, the user declines") << "update" << false << false << true << updates;
-    QTest::newRow("no update") << "no-update" << true << false << false << updates;
-    QTest::newRow("no package of the program") << "not-installed" << true << false << false << resolve;
-    QTest::newRow("an error") << "error" << true << false << false << updates;
-    QTest::newRow("no answer in time: cancelled")
-        << "never-finishes" << true << false << false << updates + QStringList {"Cancel"};
+    const int limit = int(PackageKitAnswerLimit.count());
+    QTest::newRow("an update, the user wants it")
+        << "update" << limit << true << true << true << true << false << true << true << updates;
+    QTest::newRow("an update, the user declines")
+        << "update" << limit << true << true << false << true << false << false << false << updates;
+    QTest::newRow("an update, the software centre does not start")
+        << "update" << limit << true << false << true << true << true << true << false << updates;
+    QTest::newRow("an update, no software centre")
+        << "update" << limit << false << true << true << false << true << false << false << updates;
+    QTest::newRow("no update") << "no-update" << limit << true << true << true << false << false << false << false
+                               << updates;
+    QTest::newRow("no package of the program")
+        << "not-installed" << limit << true << true << true << false << false << false << false << resolve;
+    QTest::newRow("an error") << "error" << limit << true << true << true << false << false << false << false
+                              << updates;
+    QTest::newRow("no answer in time: cancelled") << "never-finishes" << 500 << true << true << true << false << false
+                                                  << false << false << updates + QStringList {"Cancel"};
 }
 
 void TestUpdateOffer::offer()
 {
     QFETCH(QString, packages);
+    QFETCH(int, answerLimitMs);
+    QFETCH(bool, softwareCentre);
+    QFETCH(bool, opens);
     QFETCH(bool, answer);
-    QFETCH(bool, asksToEnd);
     QFETCH(bool, asked);
+    QFETCH(bool, told);
+    QFETCH(bool, opened);
+    QFETCH(bool, closed);
     QFETCH(QStringList, calls);
     QVERIFY(m_packageKit.start({packages}));
+    m_desktop.softwareCentre = softwareCentre;
+    m_desktop.opens = opens;
     m_question.answer = answer;
-    QCOMPARE(offerUpdate(Program, QStringLiteral("Odliczak"), m_question), asksToEnd);
+    runOffer(std::chrono::milliseconds(answerLimitMs));
     QCOMPARE(m_question.asked, asked ? QStringList {"Odliczak"} : QStringList());
-    // The software centre is opened on the program exactly when the program is to end.
-    QCOMPARE(m_opened.urls, asksToEnd ? QList<QUrl> {QUrl("appstream://org.example.odliczak")} : QList<QUrl>());
-    QCOMPARE(m_packageKit.calls(), calls);
+    QCOMPARE(m_question.told, told ? QStringList {"Odliczak odliczak"} : QStringList());
+    QCOMPARE(m_desktop.opened, opened ? QStringList {Program.applicationId} : QStringList());
+    QCOMPARE(m_desktop.closed, closed ? 1 : 0);
+    QTRY_COMPARE(m_packageKit.calls(), calls);
+}
+
+// A PackageKit that the bus first has to start answers late: the offer returns at once and asks the user when
+// the answer comes.
+void TestUpdateOffer::waitsForAPackageKitThatStarts()
+{
+    QVERIFY(m_packageKit.start({"--held", "update"}));
+    m_question.answer = true;
+    UpdateOffer offer(Program, QStringLiteral("Odliczak"), m_question, m_desktop, PackageKitAnswerLimit);
+    QSignalSpy finished(&offer, &UpdateOffer::finished);
+    offer.start();
+    QTRY_COMPARE(m_packageKit.calls(), QStringList {"CreateTransaction"});
+    QTest::qWait(200);
+    QVERIFY(finished.isEmpty());
+    QVERIFY(m_question.asked.isEmpty());
+    m_packageKit.release();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(m_question.asked, QStringList {"Odliczak"});
+    QCOMPARE(m_desktop.closed, 1);
 }
 
 void TestUpdateOffer::noPackageKit()
 {
     m_question.answer = true;
-    QVERIFY(!offerUpdate(Program, QStringLiteral("Odliczak"), m_question));
+    runOffer(PackageKitAnswerLimit);
     QVERIFY(m_question.asked.isEmpty());
-    QVERIFY(m_opened.urls.isEmpty());
+    QVERIFY(m_question.told.isEmpty());
+    QVERIFY(m_desktop.opened.isEmpty());
 }
 
-QTEST_MAIN(TestUpdateOffer)
+QTEST_GUILESS_MAIN(TestUpdateOffer)
 #include "test_update_offer.moc"

@@ -27,6 +27,16 @@ Mix_MusicType soundFileType(const QByteArray& head)
 
 } // namespace
 
+QString soundFileProblem(int fd, qint64 size)
+{
+    const Mix_MusicType type = soundFileType(readAt(fd, 0, 12));
+    if (type == MUS_NONE)
+        return QStringLiteral("Not a WAV or MP3 sound file");
+    if (type == MUS_WAV)
+        return wavFileProblem(size, [fd](qint64 offset, qsizetype length) { return readAt(fd, offset, length); });
+    return QString();
+}
+
 struct SdlSoundPlayer::Mixer {
     RuntimeLibrary sdl {QStringLiteral("SDL2-2.0"), 0};
     RuntimeLibrary mix {QStringLiteral("SDL2_mixer-2.0"), 0};
@@ -128,15 +138,10 @@ void SdlSoundPlayer::open()
     FileDescriptor fd(openRegularFile(QFile::encodeName(m_fileName).constData(), st));
     if (!fd.valid())
         failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));
+    const QString problem = soundFileProblem(fd.get(), st.st_size);
+    if (!problem.isEmpty())
+        failOpen(problem);
     const Mix_MusicType type = soundFileType(readAt(fd.get(), 0, 12));
-    if (type == MUS_NONE)
-        failOpen(QStringLiteral("Not a WAV or MP3 sound file"));
-    if (type == MUS_WAV) {
-        const QString problem
-            = wavFileProblem(st.st_size, [&](qint64 offset, qsizetype size) { return readAt(fd.get(), offset, size); });
-        if (!problem.isEmpty())
-            failOpen(problem);
-    }
     std::FILE* stream = ::fdopen(fd.get(), "rb");
     if (!stream)
         failOpen(QStringLiteral("Couldn't open %1").arg(m_fileName));

@@ -139,11 +139,10 @@ std::variant<QList<Given>, UsageError> readOptions(const QStringList& arguments)
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
             return UsageError {QStringLiteral("unexpected argument '%1'").arg(argument) + seeHelp};
         const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
-        const OptionSpec* spec = findOption(equals < 0 ? argument : argument.left(equals));
+        const QString written = equals < 0 ? argument : argument.left(equals);
+        const OptionSpec* spec = findOption(written);
         if (!spec)
-            return UsageError {
-                QStringLiteral("unrecognized option '%1'").arg(equals < 0 ? argument : argument.left(equals))
-                + seeHelp};
+            return UsageError {QStringLiteral("unrecognized option '%1'").arg(written) + seeHelp};
         Given option {spec, QString()};
         if (equals >= 0) {
             if (!spec->takesValue)
@@ -259,7 +258,7 @@ std::optional<UsageError> readFile(const Given& option, const QString& path,
 // Adds one end action to the request's, or says what is wrong with it.
 std::optional<UsageError> readEndAction(const Given& option, EndActions& actions)
 {
-    const QString absolute = QFileInfo(option.value).absoluteFilePath();
+    const auto fullPath = [&] { return QFileInfo(option.value).absoluteFilePath(); };
     switch (option.spec->option) {
     case Option::PowerOff:
     case Option::ForcePowerOff:
@@ -278,9 +277,9 @@ std::optional<UsageError> readEndAction(const Given& option, EndActions& actions
         }
         return std::nullopt;
     case Option::SoundFile:
-        return readFile(option, absolute, chosenSoundFileProblem, actions.soundFile);
+        return readFile(option, fullPath(), chosenSoundFileProblem, actions.soundFile);
     case Option::Picture:
-        return readFile(option, absolute, chosenPictureProblem, actions.picture);
+        return readFile(option, fullPath(), chosenPictureProblem, actions.picture);
     case Option::Run:
         return readFile(option, programPath(option.value), chosenProgramProblem, actions.program);
     case Option::Text:

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The folders of src/ include each other one way: platform <- settings <- ui <- countdown, notify <- app.
+# The folders of src/ include each other one way: platform <- settings <- ui <- countdown, notify <- control <- app.
 # A file may include headers of its own folder and of folders to its left, never of one to its right
 # (countdown and notify stand side by side and never include each other). updater stands apart.
 set -uo pipefail
 src=${1:?path of src/}
-declare -A rank=([platform]=0 [settings]=1 [ui]=2 [countdown]=3 [notify]=3 [app]=4)
+declare -A rank=([platform]=0 [settings]=1 [ui]=2 [countdown]=3 [notify]=3 [control]=4 [app]=5)
 status=0
 for folder in "${!rank[@]}"; do
   while IFS=: read -r file included; do

@@ -74,4 +74,14 @@ machine_readable() { # machine_readable FILE: a copyright file in the machine-re
 check "the copyright file is in the machine-readable format, licence Expat (MIT)" machine_readable "$doc/copyright"
 check "the manual page is installed, compressed" gzip -t "$prefix/share/man/man1/odliczak.1.gz"
 
+# Bash completion loads a command's completion from the file of the command's name.
+completion=$prefix/share/bash-completion/completions/odliczak
+completes() { # completes WORD... EXPECTED: what the installed file offers for the last word
+  local expected=${*: -1}
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _odliczak; echo "${COMPREPLY[*]}"' \
+    _ "$completion" odliczak "${@:1:$#-1}" 2>/dev/null | grep -qxF -- "$expected"
+}
+check "bash completion is installed for the command, and completes options" completes --sou "--sound --sound-file"
+check "... and the names of the alert sounds" completes --sound zat zatrzymanie-krytyczne
+
 finish_checks

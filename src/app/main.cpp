@@ -1,5 +1,6 @@
-#include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "control/CommandLine.h"
+#include "control/RunningCopy.h"
 
 #include "platform/AlertSound.h"
 #include "platform/Application.h"
@@ -14,6 +15,7 @@
 #include "platform/SuspendInhibitor.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -42,6 +44,12 @@ public:
     }
 };
 
+int print(const CommandLineAnswer& answer)
+{
+    std::fputs(answer.text.toLocal8Bit().constData(), answer.toErrorOutput ? stderr : stdout);
+    return answer.exitCode;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -49,17 +57,33 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<CommandLineAnswer> answer = answerCommandLine(arguments)) {
-        std::fputs(answer->text.toLocal8Bit().constData(), answer->toErrorOutput ? stderr : stdout);
-        return answer->exitCode;
+    const CommandLine line = parseCommandLine(arguments, SystemClock().now());
+    if (const auto* printed = std::get_if<PrintedText>(&line))
+        return print(answerOf(*printed));
+    if (const auto* error = std::get_if<UsageError>(&line))
+        return print(answerOf(*error));
+    // Questions to the running copy need no display.
+    if (std::holds_alternative<StopRequest>(line) || std::holds_alternative<StatusRequest>(line)) {
+        int programNameOnly = 1;
+        const QCoreApplication core(programNameOnly, argv);
+        const RunningCopy copy;
+        return print(std::holds_alternative<StopRequest>(line) ? copy.stop() : copy.status());
     }
+    const auto* start = std::get_if<StartRequest>(&line);
     // Asked first, so that a display that does not answer gives this line rather than Qt's abort.
     const std::optional<QString> platform = displayPlatform(currentDisplayCandidates());
     if (!platform) {
+        // A countdown still reaches a copy running on this session's bus.
+        if (start) {
+            int programNameOnly = 1;
+            const QCoreApplication core(programNameOnly, argv);
+            if (const RunningCopy copy; copy.isRunning())
+                return print(copy.start(*start));
+        }
         std::fputs("odliczak: no display answers (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
                    "to run it without a screen, use Xvfb: xvfb-run -a odliczak\n",
                    stderr);
-        return 0;
+        return start ? ExitFailure : 0;
     }
     // The windows repaint a few small panels a second. Through X shared memory each such paint waits for an
     // X round trip first, waking the program three times a tick; plain image requests need no answer.
@@ -73,6 +97,11 @@ int main(int argc, char* argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive; closing is explicit
     // The installed desktop entry is named after the application id; the desktop finds the icon there.
     QGuiApplication::setDesktopFileName(QStringLiteral(ODLICZAK_APP_ID));
+    // A countdown for a copy that runs already goes to it, and no second window opens.
+    if (start) {
+        if (const RunningCopy copy; copy.isRunning())
+            return print(copy.start(*start));
+    }
 
     QtDialogs dialogs;
     QtDesktop desktop;

@@ -124,16 +124,19 @@ private:
     qint64 m_bufferStart = 0;
 };
 
-// Why the file is refused before the library opens it, or an empty text: a WAV's chunks, an MP3's ID3 tag.
-QString soundFileProblem(Mix_MusicType type, qint64 size, const ReadFileAt& read)
+} // namespace
+
+QString soundFileProblem(int fd, qint64 size)
 {
+    const Mix_MusicType type = soundFileType(readAt(fd, 0, 12));
+    if (type == MUS_NONE)
+        return QStringLiteral("Not a WAV or MP3 sound file");
+    const ReadFileAt read = [fd](qint64 offset, qsizetype length) { return readAt(fd, offset, length); };
     if (type == MUS_WAV)
         return wavFileProblem(size, read);
     const QString tag = id3TagProblem(read, 0, size);
     return tag.isEmpty() ? tag : QStringLiteral("Bad MP3 file (%1)").arg(tag);
 }
-
-} // namespace
 
 struct SdlSoundPlayer::Mixer {
     RuntimeLibrary sdl {QStringLiteral("SDL2-2.0"), 0};
@@ -247,13 +250,10 @@ void SdlSoundPlayer::open()
     FileDescriptor fd(openRegularFile(QFile::encodeName(m_fileName).constData(), st));
     if (!fd.valid())
         failOpen(openFailure(errno));
-    const Mix_MusicType type = soundFileType(readAt(fd.get(), 0, 12));
-    if (type == MUS_NONE)
-        failOpen(QStringLiteral("Not a WAV or MP3 sound file"));
-    const QString problem = soundFileProblem(
-        type, st.st_size, [&](qint64 offset, qsizetype size) { return readAt(fd.get(), offset, size); });
+    const QString problem = soundFileProblem(fd.get(), st.st_size);
     if (!problem.isEmpty())
         failOpen(problem);
+    const Mix_MusicType type = soundFileType(readAt(fd.get(), 0, 12));
     SDL_RWops* file = LibraryFile::make(fd, st.st_size, m.allowance, m.allocRW, m.freeRW);
     if (!file)
         failOpen(m.error());

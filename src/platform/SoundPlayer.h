@@ -28,6 +28,11 @@ public:
     virtual Error error() const = 0;
 };
 
+// Why a sound file, open at `fd` and `size` bytes long, is refused before the sound library sees it: neither WAV
+// nor MP3 by its first bytes, a WAV file that fails wavFileProblem, or an ID3 tag that fails id3TagProblem. Empty
+// when the library may open it.
+QString soundFileProblem(int fd, qint64 size);
+
 // SDL2_mixer, loaded when the first file is opened; the format is told by the file's content. The audio
 // device is open from a successful open() until close(). A driver named by SDL_AUDIODRIVER is used as
 // given; when no audio device opens at all, files play on SDL's silent "dummy" device.

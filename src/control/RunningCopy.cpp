@@ -1,0 +1,110 @@
+#include "control/RunningCopy.h"
+
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int AnswerTimeoutMs = 5000;
+const QString BusName = QStringLiteral(ODLICZAK_APP_ID);
+
+CommandLineAnswer failure(const QString& message)
+{
+    return CommandLineAnswer {ExitFailure, QStringLiteral("odliczak: ") + message + QLatin1Char('\n'), true};
+}
+
+// The copy's error for a call, or none when it answered.
+std::optional<CommandLineAnswer> errorOf(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return std::nullopt;
+    if (reply.errorName() == QDBusError::errorString(QDBusError::InvalidArgs))
+        return answerOf(UsageError {reply.errorMessage()});
+    return failure(QStringLiteral("the running copy did not answer (%1)").arg(reply.errorMessage()));
+}
+
+// An argument as a shell reads it back: as it is when it holds nothing the shell takes apart, else in single
+// quotes.
+QString shellWord(const QString& word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./=:@%+,-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return QLatin1Char('\'') + QString(word).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString clockText(uint32_t seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+RunningCopy::RunningCopy(const QDBusConnection& connection) : m_connection(connection) { }
+
+QDBusMessage RunningCopy::call(const QString& method, const QVariantList& arguments) const
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(BusName, QStringLiteral(ODLICZAK_DBUS_PATH),
+                                                          QStringLiteral(ODLICZAK_DBUS_INTERFACE), method);
+    message.setArguments(arguments);
+    return m_connection.call(message, QDBus::Block, AnswerTimeoutMs);
+}
+
+bool RunningCopy::isRunning() const
+{
+    if (!m_connection.isConnected())
+        return false;
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
+                                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
+                             << BusName;
+    const QDBusReply<bool> owned = m_connection.call(ask, QDBus::Block, AnswerTimeoutMs);
+    return owned.isValid() && owned.value();
+}
+
+std::optional<CommandLineAnswer> RunningCopy::notRunning() const
+{
+    if (!m_connection.isConnected())
+        return failure(QStringLiteral("no copy of the program is running (the session bus is out of reach: %1)")
+                           .arg(m_connection.lastError().message()));
+    if (!isRunning())
+        return failure(QStringLiteral("no copy of the program is running"));
+    return std::nullopt;
+}
+
+CommandLineAnswer RunningCopy::start(const StartRequest& request) const
+{
+    return errorOf(call(QStringLiteral("StartCommandLine"), {request.toArguments()}))
+        .value_or(CommandLineAnswer {0, QString(), false});
+}
+
+CommandLineAnswer RunningCopy::stop() const
+{
+    if (auto answer = notRunning())
+        return *answer;
+    return errorOf(call(QStringLiteral("Stop"))).value_or(CommandLineAnswer {0, QString(), false});
+}
+
+CommandLineAnswer RunningCopy::status() const
+{
+    if (auto answer = notRunning())
+        return *answer;
+    QDBusMessage ask
+        = QDBusMessage::createMethodCall(BusName, QStringLiteral(ODLICZAK_DBUS_PATH),
+                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"))
+          << QStringLiteral(ODLICZAK_DBUS_INTERFACE);
+    const QDBusMessage reply = m_connection.call(ask, QDBus::Block, AnswerTimeoutMs);
+    if (auto error = errorOf(reply))
+        return *error;
+    const QVariantMap properties = QDBusReply<QVariantMap>(reply).value();
+    if (!properties.value(QStringLiteral("Running")).toBool())
+        return CommandLineAnswer {0, QStringLiteral("idle\n"), false};
+    QStringList words {clockText(properties.value(QStringLiteral("SecondsLeft")).toUInt())};
+    for (const QString& action : properties.value(QStringLiteral("EndActions")).toStringList())
+        words << shellWord(action);
+    return CommandLineAnswer {0, words.join(QLatin1Char(' ')) + QLatin1Char('\n'), false};
+}

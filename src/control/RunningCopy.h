@@ -1,0 +1,34 @@
+#pragma once
+
+#include "control/CommandLine.h"
+#include "control/StartRequest.h"
+
+#include <QDBusConnection>
+
+// The first copy of the program, reached from a second process through the session bus (CountdownService).
+// Its calls wait for their answers, a few seconds at most: a process that asks has no window to keep going.
+class RunningCopy {
+public:
+    explicit RunningCopy(const QDBusConnection& connection = QDBusConnection::sessionBus());
+
+    // A copy runs: the bus name has an owner.
+    bool isRunning() const;
+    // Hands the countdown over: 0, the copy's refusal as this program's own error line with 2, or 1 when it does
+    // not answer.
+    CommandLineAnswer start(const StartRequest& request) const;
+    // Stops its countdown: 0, or 1 with no copy running.
+    CommandLineAnswer stop() const;
+    // One line for scripts, "idle" or what is left ("1:29:58"), after it the options of what the end does
+    // ("1:29:58 --power-off --text"); 0, or 1 with no copy running.
+    CommandLineAnswer status() const;
+
+private:
+    QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
+    // The answer when no copy runs or the bus is out of reach; none when a copy runs.
+    std::optional<CommandLineAnswer> notRunning() const;
+
+    QDBusConnection m_connection;
+};
+
+// Whole seconds as hours (as many as they are), minutes and seconds: "1:29:58", "0:00:05", "1000:00:00".
+QString clockText(uint32_t seconds);

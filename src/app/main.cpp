@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 
 #include "platform/AlertSound.h"
 #include "platform/Application.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive; closing is explicit
     // The installed desktop entry is named after the application id; the desktop finds the icon there.
     QGuiApplication::setDesktopFileName(QStringLiteral(ODLICZAK_APP_ID));
+    loadQtTranslations();
 
     QtDialogs dialogs;
     QtDesktop desktop;

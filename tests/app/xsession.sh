@@ -102,7 +102,8 @@ start_xfce_panel() {
 
 stop_x() {
   [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null
-  kill "${PANEL_PID:-}" "${WM_PID:-}" "${XVFB_PID:-}" 2>/dev/null
+  local pids=(${PANEL_PID:-} ${WM_PID:-} ${XVFB_PID:-})
+  ((${#pids[@]})) && kill "${pids[@]}" 2>/dev/null
   wait 2>/dev/null
   if [[ -n ${XFCE_CONFIG:-} ]]; then rm -rf "$XFCE_CONFIG"; fi
 }

@@ -29,7 +29,9 @@ set(odliczak_run_time_packages
   # the fonts the windows name (docs/fonts.md)
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   # Qt's Wayland platform plugin (X11's comes with libqt6gui6)
-  qt6-wayland)
+  qt6-wayland
+  # Qt's own texts (its dialogs, edit menus, message box buttons) in Polish
+  qt6-translations-l10n)
 list(JOIN odliczak_run_time_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Web links, files that are not programs and the software centre (appstream: links) open with the desktop's
 # default application.

@@ -12,6 +12,8 @@ packages=(
   # run
   qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   libsdl2-mixer-2.0-0 libcanberra0 sound-theme-freedesktop
+  # run: Qt's own texts (its dialogs, edit menus, message box buttons) in Polish
+  qt6-translations-l10n
   # run: picture libraries loaded on first use, and the fonts libwmf draws metafile text with
   libjpeg62-turbo libwmf-0.2-7 libemf2svg1 fonts-urw-base35
   # tests of the sounds: an MP3 made at test time; of the login name: user databases of the test's own
@@ -20,6 +22,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-daemon dbus-x11
   # ... with a notification area for the tray icon
   trayer
+  # ... and a desktop's own window manager with a panel that keeps its edge of the screen
+  xfwm4 xfce4-panel
   # ... and a Wayland compositor that needs no screen
   weston
   # ... and the desktop's opener of links, which the update check's test routes to a fake software centre

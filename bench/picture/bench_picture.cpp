@@ -136,7 +136,7 @@ int main(int argc, char* argv[])
     const double ours = medianMs([&] { preview->performClick(); });
     const double qt = medianMs([&] {
         const QImage image(path); // Qt's own reader, the whole picture
-        auto* window = new PictureWindow(Picture {image, image.size(), {}});
+        auto* window = new PictureWindow(Picture {image, image.size(), {}}, nullptr);
         window->showInFront();
     });
     std::printf("preview click to painted window, libjpeg reader: %8.1f ms\n", ours);

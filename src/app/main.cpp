@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "control/CommandLine.h"
 #include "control/RunningCopy.h"
 
@@ -102,6 +103,7 @@ int main(int argc, char* argv[])
         if (const RunningCopy copy; copy.isRunning())
             return print(copy.start(*start));
     }
+    loadQtTranslations();
 
     QtDialogs dialogs;
     QtDesktop desktop;

@@ -10,15 +10,13 @@
 #include "settings/TimerSettings.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 
 namespace {
-// The primary screen in device pixels, the unit of a picture's own size.
-PictureTarget primaryScreenTarget()
+// The screen in device pixels, the unit of a picture's own size.
+PictureTarget screenTarget(const QScreen* screen)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
     return {(QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize(),
@@ -57,19 +55,25 @@ void PictureDisplay::onPictureToggled()
 void PictureDisplay::onChoosePictureClicked()
 {
     const std::optional<QString> path = m_dialogs.openPicture(m_window, pictureFileFilters());
-    if (!path)
-        return;
-    setPicturePath(*path);
+    if (path)
+        takePicture(*path);
+}
+
+void PictureDisplay::takePicture(const QString& path)
+{
+    setPicturePath(path);
     setPictureArmed(true);
 }
 
 void PictureDisplay::showPicture()
 {
-    const Picture picture = readPicture(m_picturePath, primaryScreenTarget());
+    // The picture covers the screen the main window is on.
+    QScreen* screen = m_window->screen();
+    const Picture picture = readPicture(m_picturePath, screenTarget(screen));
     for (const QString& warning : picture.warnings)
         qWarning("%s: %s", qUtf8Printable(m_picturePath), qUtf8Printable(warning));
     m_pictureWindows.removeAll(nullptr);
-    auto* window = new PictureWindow(picture);
+    auto* window = new PictureWindow(picture, screen);
     m_pictureWindows.append(window);
     window->showInFront();
 }
@@ -79,7 +83,14 @@ void PictureDisplay::restoreChoices(const NotificationChoices& choices)
     if (!choices.picture)
         return;
     m_controls.pictureCheck->setChecked(true);
-    setPicturePath(choices.picturePath);
+    const QString& path = choices.picturePath;
+    if (path.isEmpty())
+        return;
+    if (const QString problem = pictureFileProblem(path); !problem.isEmpty()) {
+        reportUnusedRememberedFile(path, problem);
+        return;
+    }
+    takePicture(path);
 }
 
 void PictureDisplay::collectChoices(NotificationChoices& choices) const

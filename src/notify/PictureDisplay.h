@@ -16,7 +16,7 @@ class QWidget;
 
 // The picture at the end of a countdown: a check box arms it, a button chooses the file (its name in the
 // edit, its full path in the edit's tooltip), and the preview button shows it over the whole screen. A
-// file chosen in this run arms the picture for the end of a countdown, and enables the preview button.
+// file chosen (or remembered and found) arms the picture for the end of a countdown, and enables the preview button.
 class PictureDisplay : public QObject {
     Q_OBJECT
 public:
@@ -32,13 +32,14 @@ public:
     // Picture windows still open are destroyed with the program.
     ~PictureDisplay() override;
 
-    // A file was chosen since the check box was last ticked.
+    // A file was chosen, or restored, since the check box was last ticked.
     bool pictureArmed() const { return m_pictureArmed; }
     // Reads the chosen file and shows it in a new picture window. A file that cannot be read throws
     // Exception and shows no window.
     void showPicture();
 
-    // The remembered choice comes back for show only: the file must be chosen again to be shown.
+    // The remembered choice comes back armed, as if just chosen, when the file passes the check of its
+    // kind's header; a file that does not is shown as none.
     void restoreChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
@@ -49,6 +50,8 @@ private:
     // Keeps the path (empty: none) and shows it in the edit.
     void setPicturePath(const QString& path);
     void setPictureArmed(bool armed);
+    // Arms the picture with the file; it is read when it is shown.
+    void takePicture(const QString& path);
 
     Controls m_controls;
     IDialogs& m_dialogs;

@@ -13,6 +13,11 @@ QString pictureExtension(const QString& path);
 // "Unknown picture file extension (.<extension>)" for any other extension.
 PictureKind pictureKindOf(const QString& path);
 
+// Why the file at `path` is not a picture that can be shown, judged without reading it: an extension not
+// in the table, no regular file there, or a header that does not begin as its kind's does (the text
+// "Not a bitmap: its header does not match"). Empty when it may be shown.
+QString pictureFileProblem(const QString& path);
+
 // The filters of the picture dialog: every picture kind, then one per extension. Each is the shown
 // description ("All (*.jpg;*.jpeg;...)", "JPEG Image File (*.jpg)", ...) followed by its patterns in
 // parentheses, separated by blanks, which is the form the file dialog matches by.

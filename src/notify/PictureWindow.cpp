@@ -2,8 +2,8 @@
 
 #include "ui_PictureWindow.h"
 
-PictureWindow::PictureWindow(const Picture& picture)
-    : FullScreenWindow(Qt::WindowStaysOnTopHint), m_ui(std::make_unique<Ui::PictureWindow>())
+PictureWindow::PictureWindow(const Picture& picture, QScreen* screen)
+    : FullScreenWindow(screen, Qt::WindowStaysOnTopHint), m_ui(std::make_unique<Ui::PictureWindow>())
 {
     const QRect bounds = geometry();
     m_ui->setupUi(this);

@@ -9,12 +9,12 @@ namespace Ui {
 class PictureWindow;
 }
 
-// The picture shown at the end of a countdown: black, over the whole primary screen, above normal
+// The picture shown at the end of a countdown: black, full screen on the given screen, above normal
 // windows; a click anywhere closes and destroys it. A new window is made for every showing.
 class PictureWindow : public FullScreenWindow {
     Q_OBJECT
 public:
-    explicit PictureWindow(const Picture& picture);
+    PictureWindow(const Picture& picture, QScreen* screen);
     ~PictureWindow() override;
 
 private:

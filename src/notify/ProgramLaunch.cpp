@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/FileDescriptor.h"
 #include "platform/GlyphButton.h"
 #include "settings/TimerSettings.h"
 
@@ -36,9 +37,13 @@ void ProgramLaunch::onChooseProgramClicked()
     const auto path = m_dialogs.openFile(
         m_window, {QStringLiteral("Plik wykonywalny (*.exe *.com *.bat)"), QStringLiteral("Wszystkie pliki (*)")},
         QStringLiteral("/"));
-    if (!path)
-        return;
-    setProgramPath(*path);
+    if (path)
+        takeProgram(*path);
+}
+
+void ProgramLaunch::takeProgram(const QString& path)
+{
+    setProgramPath(path);
     m_programChosen = true;
 }
 
@@ -54,7 +59,14 @@ void ProgramLaunch::restoreChoices(const NotificationChoices& choices)
     if (!choices.program)
         return;
     m_controls.programCheck->setChecked(true);
-    setProgramPath(choices.programPath);
+    const QString& path = choices.programPath;
+    if (path.isEmpty())
+        return;
+    if (const QString problem = regularFileProblem(path); !problem.isEmpty()) {
+        reportUnusedRememberedFile(path, problem);
+        return;
+    }
+    takeProgram(path);
 }
 
 void ProgramLaunch::collectChoices(NotificationChoices& choices) const

@@ -28,18 +28,20 @@ public:
 
     void onProgramToggled();
     void onChooseProgramClicked();
-    // A file was chosen since the check box was last ticked.
+    // A file was chosen, or restored, since the check box was last ticked.
     bool programChosen() const { return m_programChosen; }
     // The end of a countdown: starts the file chosen since the check box was last ticked, if any.
     void runChosenProgram();
 
-    // The remembered choice comes back for show only: the file must be chosen again to be started.
+    // The remembered choice comes back armed, as if just chosen, when a regular file stands there (a program
+    // is started, any other file opened); otherwise it is shown as none.
     void restoreChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
 private:
     // Keeps the path (empty: none) and shows it in the edit.
     void setProgramPath(const QString& path);
+    void takeProgram(const QString& path);
 
     Controls m_controls;
     IDialogs& m_dialogs;

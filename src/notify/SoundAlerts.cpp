@@ -4,6 +4,8 @@
 #include "platform/AlertSound.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/GlyphButton.h"
 #include "platform/SoundPlayer.h"
 #include "settings/TimerSettings.h"
@@ -75,11 +77,15 @@ void SoundAlerts::playAlertSound()
 void SoundAlerts::onChooseSoundFileClicked()
 {
     const auto path = m_dialogs.openFile(m_window, {QStringLiteral("Plik dzwiekowy (*.wav *.mp3)")}, {});
-    if (!path)
-        return;
-    m_soundPlayer.setFileName(*path);
+    if (path)
+        takeSoundFile(*path);
+}
+
+void SoundAlerts::takeSoundFile(const QString& path)
+{
+    m_soundPlayer.setFileName(path);
     m_controls.soundFileEdit->setEnabled(true);
-    setSoundFilePath(*path);
+    setSoundFilePath(path);
     // A file that does not open ends the choice here: its name stays shown, the earlier marks stay.
     m_soundPlayer.open();
     m_controls.previewSoundFileButton->setEnabled(true);
@@ -131,7 +137,22 @@ void SoundAlerts::restoreChoices(const NotificationChoices& choices)
     // An index beyond the items leaves none selected; no handler runs.
     const bool known = choices.alertSound >= 0 && choices.alertSound < m_controls.alertSoundCombo->count();
     m_controls.alertSoundCombo->setCurrentIndex(known ? choices.alertSound : -1);
-    setSoundFilePath(choices.soundFilePath);
+    followAlertSoundCombo();
+    const QString& path = choices.soundFilePath;
+    if (path.isEmpty())
+        return;
+    QString problem = regularFileProblem(path);
+    if (problem.isEmpty()) {
+        try {
+            takeSoundFile(path);
+        } catch (const Exception& e) {
+            problem = e.message();
+        }
+    }
+    if (!problem.isEmpty()) {
+        setSoundFilePath(QString());
+        reportUnusedRememberedFile(path, problem);
+    }
 }
 
 void SoundAlerts::collectChoices(NotificationChoices& choices) const

@@ -41,8 +41,8 @@ public:
     // A sound file was chosen and opened without error.
     bool soundFileReady() const { return m_soundFileReady; }
 
-    // The remembered choice comes back for show only: the box is ticked while the first item is selected,
-    // so the alert stays off, and then the stored item is selected and the file's name shown.
+    // The remembered choice comes back armed, as if just made: the stored item as if picked, the file as if
+    // chosen, when it is a regular file that the player opens. A file that is not is shown as none.
     void restoreChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
@@ -61,6 +61,8 @@ public:
 
 private:
     void setAlertArmed(bool armed);
+    // Shows the file and opens it; a file that does not open throws, its name left shown.
+    void takeSoundFile(const QString& path);
     // Keeps the path (empty: none) and shows it in the edit.
     void setSoundFilePath(const QString& path);
     void playSoundFile();

@@ -46,7 +46,7 @@ void TextMessage::showTextMessage()
         return;
     }
     m_messageWindows.removeAll(nullptr);
-    auto* window = new TextMessageWindow(readTextSettings(path, TextSettings {}));
+    auto* window = new TextMessageWindow(readTextSettings(path, TextSettings {}), m_window->screen());
     m_messageWindows.append(window);
     window->showInFront();
 }

@@ -4,8 +4,8 @@
 #include "notify/StoredColors.h"
 #include "ui_TextMessageWindow.h"
 
-TextMessageWindow::TextMessageWindow(const TextSettings& settings)
-    : FullScreenWindow({}), m_ui(std::make_unique<Ui::TextMessageWindow>())
+TextMessageWindow::TextMessageWindow(const TextSettings& settings, QScreen* screen)
+    : FullScreenWindow(screen, {}), m_ui(std::make_unique<Ui::TextMessageWindow>())
 {
     const QRect bounds = geometry();
     m_ui->setupUi(this);

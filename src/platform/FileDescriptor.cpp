@@ -1,5 +1,6 @@
 #include "platform/FileDescriptor.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -45,6 +46,14 @@ int openRegularFile(const char* path, struct stat& st, int dirFd)
 QString openFailureText(int error)
 {
     return error == ENODEV ? QStringLiteral("Not a regular file") : QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString regularFileProblem(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return openFailureText(errno);
+    return S_ISREG(st.st_mode) ? QString() : openFailureText(ENODEV);
 }
 
 QByteArray readAt(int fd, qint64 offset, qsizetype size)

@@ -39,6 +39,10 @@ int openRegularFile(const char* path, struct stat& st, int dirFd = AT_FDCWD);
 // file" for openRegularFile's ENODEV.
 QString openFailureText(int error);
 
+// Why no regular file stands at the path (a link followed), in openFailureText's words; empty when one
+// does. Nothing is opened.
+QString regularFileProblem(const QString& path);
+
 // Up to `size` bytes of the file from `offset` on, the file's position left alone: fewer at its end, and
 // none after an error.
 QByteArray readAt(int fd, qint64 offset, qsizetype size);

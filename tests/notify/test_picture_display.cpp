@@ -75,7 +75,7 @@ private slots:
         destroyClosedWindows();
     }
     void statesOfTheGroup();
-    void restoredChoiceIsShownNotArmed();
+    void restoredChoiceIsArmed();
     void previewShowsTheWindow();
     void eachShowingIsANewWindowAndAClickClosesIt();
     void errorsReachTheCaller_data();
@@ -141,22 +141,24 @@ void TestPictureDisplay::statesOfTheGroup()
     QVERIFY(!r.room.pictureArmed());
 }
 
-// The stored choice comes back ticked and shown, and is saved again as it is, but the file must be chosen
-// again to be shown.
-void TestPictureDisplay::restoredChoiceIsShownNotArmed()
+// The stored choice of a picture that is there comes back as if just chosen: armed, its preview shows it,
+// and it is saved again as it is.
+void TestPictureDisplay::restoredChoiceIsArmed()
 {
     PictureRoom r;
     NotificationChoices stored;
     stored.picture = true;
-    stored.picturePath = QStringLiteral("/obrazy/koniec.jpg");
+    stored.picturePath = jpeg(QSize(16, 8), "koniec.JPG");
     r.room.restoreChoices(stored);
     QVERIFY(r.check->isChecked());
     QVERIFY(r.choose->isEnabled());
-    QCOMPARE(r.edit->text(), QString("koniec.jpg"));
-    QCOMPARE(r.edit->toolTip(), QString("/obrazy/koniec.jpg"));
-    QCOMPARE(r.savedPath(), QString("/obrazy/koniec.jpg"));
-    QVERIFY(!r.preview->isEnabled());
-    QVERIFY(!r.room.pictureArmed());
+    QCOMPARE(r.edit->text(), QString("koniec.JPG"));
+    QCOMPARE(r.edit->toolTip(), stored.picturePath);
+    QCOMPARE(r.savedPath(), stored.picturePath);
+    QVERIFY(r.room.pictureArmed());
+    QTest::mouseClick(r.preview, Qt::LeftButton);
+    QCOMPARE(pictureWindows().size(), 1);
+    QVERIFY(r.dialogs.shown.isEmpty());
 }
 
 void TestPictureDisplay::previewShowsTheWindow()

@@ -1,7 +1,9 @@
+#include "TestFiles.h"
 #include "notify/PictureFormat.h"
 #include "notify/PicturePlacement.h"
 #include "platform/Errors.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPicturePlacement : public QObject {
@@ -14,6 +16,8 @@ private slots:
     void kinds_data();
     void kinds();
     void dialogFilters();
+    void headerCheck_data();
+    void headerCheck();
 };
 
 void TestPicturePlacement::fit_data()
@@ -122,6 +126,47 @@ void TestPicturePlacement::dialogFilters()
         "Metafiles (*.wmf) (*.wmf)",
     };
     QCOMPARE(pictureFileFilters(), expected);
+}
+
+// A remembered picture is checked by its kind's header before it is armed, without being read further.
+void TestPicturePlacement::headerCheck_data()
+{
+    QTest::addColumn<QString>("file"); // a sample file, or the name `content` is written under
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+    const QByteArray jfif("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
+    const QByteArray metafile("\x01\x00\x09\x00\x00\x03\x2A\x00\x00\x00", 10); // no placeable header
+    QTest::newRow("jpeg") << "a.jpeg" << jfif << "";
+    QTest::newRow("bitmap") << "colors.bmp" << QByteArray() << "";
+    QTest::newRow("icon") << "three.ico" << QByteArray() << "";
+    QTest::newRow("enhanced metafile") << "rect.emf" << QByteArray() << "";
+    QTest::newRow("placeable metafile") << "rect.wmf" << QByteArray() << "";
+    QTest::newRow("metafile") << "a.WMF" << metafile << "";
+    QTest::newRow("a header claiming too much is still a header") << "lying.bmp" << QByteArray() << "";
+    QTest::newRow("jpeg named bmp") << "a.bmp" << jfif << "Not a bitmap: its header does not match";
+    QTest::newRow("bitmap named jpg") << "colors.jpg" << QByteArray("BM6\0\0\0", 6)
+                                      << "Not a JPEG picture: its header does not match";
+    QTest::newRow("icon with no entries") << "empty.ico" << QByteArray() << "Not an icon: its header does not match";
+    QTest::newRow("cursor") << "a.ico" << QByteArray("\0\0\2\0\1\0", 6) << "Not an icon: its header does not match";
+    QTest::newRow("metafile named emf") << "a.emf" << metafile << "Not an enhanced metafile: its header does not match";
+    QTest::newRow("text") << "a.wmf" << QByteArray("Koniec odliczania") << "Not a metafile: its header does not match";
+    QTest::newRow("empty") << "a.jpg" << QByteArray("") << "Not a JPEG picture: its header does not match";
+    QTest::newRow("png") << "a.png" << QByteArray("\x89PNG") << "Unknown picture file extension (.png)";
+    QTest::newRow("missing") << "missing.jpg" << QByteArray() << "No such file or directory";
+}
+
+void TestPicturePlacement::headerCheck()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    QString path = qEnvironmentVariable("ODLICZAK_TEST_FIXTURES") + QStringLiteral("/pictures/") + file;
+    if (!content.isNull()) {
+        path = dir.filePath(file);
+        writeFile(path, content);
+    }
+    QCOMPARE(pictureFileProblem(path), problem);
 }
 
 QTEST_APPLESS_MAIN(TestPicturePlacement)

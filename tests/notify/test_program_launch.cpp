@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "TestFiles.h"
 #include "notify/ProgramLaunch.h"
 #include "platform/Application.h"
 #include "platform/GlyphButton.h"
@@ -6,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -68,7 +70,7 @@ private slots:
     void choosing();
     void cancelledChoiceChangesNothing();
     void uncheckingForgetsTheChoice();
-    void restoredChoiceStartsNothing();
+    void restoredChoiceStarts();
     void failedStartShowsNothing();
 };
 
@@ -137,21 +139,25 @@ void TestProgramLaunch::uncheckingForgetsTheChoice()
     QCOMPARE(r.run(), QStringList {Program});
 }
 
-// The stored choice comes back ticked and shown, and is saved again as it is, but it is not a choice made
-// in this run: nothing starts.
-void TestProgramLaunch::restoredChoiceStartsNothing()
+// The stored choice of a file that is there comes back as if just chosen: it starts at the end, and it is
+// saved again as it is. A file that is not a program is opened as a chosen one is.
+void TestProgramLaunch::restoredChoiceStarts()
 {
+    QTemporaryDir files;
+    const QString program = files.filePath(QStringLiteral("notatki do budzika.txt"));
+    writeFile(program, "Wstawaj\n");
     ProgramRoom r;
     NotificationChoices stored;
     stored.program = true;
-    stored.programPath = Program;
+    stored.programPath = program;
     r.room.restoreChoices(stored);
     QVERIFY(r.check->isChecked());
     QVERIFY(r.choose->isEnabled());
-    QCOMPARE(r.edit->text(), QString("budzik.sh"));
-    QCOMPARE(r.edit->toolTip(), Program);
-    QCOMPARE(r.savedPath(), Program);
-    QVERIFY(r.run().isEmpty());
+    QCOMPARE(r.edit->text(), QString("notatki do budzika.txt"));
+    QCOMPARE(r.edit->toolTip(), program);
+    QCOMPARE(r.savedPath(), program);
+    QVERIFY(r.room.programChosen());
+    QCOMPARE(r.run(), QStringList {program});
 }
 
 void TestProgramLaunch::failedStartShowsNothing()

@@ -1,5 +1,6 @@
 #include "FakeDialogs.h"
 #include "FakeSound.h"
+#include "TestFiles.h"
 #include "notify/SoundAlerts.h"
 #include "platform/Application.h"
 #include "platform/GlyphButton.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -101,7 +103,7 @@ private slots:
     void startUpState();
     void checkBoxArmsBothSounds();
     void programMadeIndexRunsNothing();
-    void restoredChoiceIsShownNotArmed();
+    void restoredChoiceIsArmed();
     void alertSound_data();
     void alertSound();
     void choosingAFile();
@@ -167,26 +169,28 @@ void TestSoundAlerts::programMadeIndexRunsNothing()
     QVERIFY(r.room.alertArmed());
 }
 
-// The stored choice comes back for show only: the box ticked over "Bez Dzwieku", then the stored item
-// selected and the file's name shown; neither sound is armed, nothing is opened, and closing saves the same.
-void TestSoundAlerts::restoredChoiceIsShownNotArmed()
+// The stored choice comes back as if just made: the item as if picked, the file (which is there) opened as
+// if chosen; both are armed, and closing saves the same.
+void TestSoundAlerts::restoredChoiceIsArmed()
 {
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("dzwonek poranny.wav"));
+    writeFile(file, "RIFF");
     SoundRoom r;
     NotificationChoices stored;
     stored.sound = true;
     stored.alertSound = 2;
-    stored.soundFilePath = Chosen;
+    stored.soundFilePath = file;
     r.room.restoreChoices(stored);
     QVERIFY(r.check->isChecked());
     QVERIFY(r.combo->isEnabled());
     QCOMPARE(r.combo->currentIndex(), 2);
+    QVERIFY(r.room.alertArmed());
     QCOMPARE(r.edit->text(), QString("dzwonek poranny.wav"));
-    QCOMPARE(r.edit->toolTip(), Chosen);
-    QVERIFY(!r.room.alertArmed());
-    QVERIFY(!r.room.soundFileReady());
-    QVERIFY(!r.clear->isEnabled());
+    QCOMPARE(r.edit->toolTip(), file);
+    QVERIFY(r.room.soundFileReady());
+    QCOMPARE(r.soundPlayer.commands, QStringList {"open " + file});
     expectInvariants(r);
-    QVERIFY(r.soundPlayer.commands.isEmpty());
     QCOMPARE(r.saved(), stored);
 }
 

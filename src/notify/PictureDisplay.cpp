@@ -88,6 +88,7 @@ void PictureDisplay::restoreChoices(const NotificationChoices& choices)
         return;
     if (const QString problem = pictureFileProblem(path); !problem.isEmpty()) {
         reportUnusedRememberedFile(path, problem);
+        m_unusedRememberedPath = path;
         return;
     }
     takePicture(path);
@@ -96,12 +97,13 @@ void PictureDisplay::restoreChoices(const NotificationChoices& choices)
 void PictureDisplay::collectChoices(NotificationChoices& choices) const
 {
     choices.picture = m_controls.pictureCheck->isChecked();
-    choices.picturePath = m_picturePath;
+    choices.picturePath = m_picturePath.isEmpty() ? m_unusedRememberedPath : m_picturePath;
 }
 
 void PictureDisplay::setPicturePath(const QString& path)
 {
     m_picturePath = path;
+    m_unusedRememberedPath.clear();
     showChosenFile(m_controls.pictureFileEdit, m_picturePath, QStringLiteral("Brak zdjęcia"));
 }
 

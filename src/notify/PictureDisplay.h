@@ -39,7 +39,8 @@ public:
     void showPicture();
 
     // The remembered choice comes back armed, as if just chosen, when the file passes the check of its
-    // kind's header; a file that does not is shown as none.
+    // kind's header; a file that does not is shown as none, and saved again until another choice is made
+    // (it may be on a drive that is not there yet).
     void restoreChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
@@ -57,6 +58,8 @@ private:
     IDialogs& m_dialogs;
     QWidget* m_window;
     QString m_picturePath;
+    // A remembered file that start-up could not use: saved again while nothing else is chosen.
+    QString m_unusedRememberedPath;
     bool m_pictureArmed = false;
     QList<QPointer<PictureWindow>> m_pictureWindows;
 };

@@ -64,6 +64,7 @@ void ProgramLaunch::restoreChoices(const NotificationChoices& choices)
         return;
     if (const QString problem = regularFileProblem(path); !problem.isEmpty()) {
         reportUnusedRememberedFile(path, problem);
+        m_unusedRememberedPath = path;
         return;
     }
     takeProgram(path);
@@ -72,11 +73,12 @@ void ProgramLaunch::restoreChoices(const NotificationChoices& choices)
 void ProgramLaunch::collectChoices(NotificationChoices& choices) const
 {
     choices.program = m_controls.programCheck->isChecked();
-    choices.programPath = m_programPath;
+    choices.programPath = m_programPath.isEmpty() ? m_unusedRememberedPath : m_programPath;
 }
 
 void ProgramLaunch::setProgramPath(const QString& path)
 {
     m_programPath = path;
+    m_unusedRememberedPath.clear();
     showChosenFile(m_controls.programFileEdit, m_programPath, QStringLiteral("Brak programu"));
 }

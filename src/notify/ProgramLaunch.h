@@ -34,7 +34,8 @@ public:
     void runChosenProgram();
 
     // The remembered choice comes back armed, as if just chosen, when a regular file stands there (a program
-    // is started, any other file opened); otherwise it is shown as none.
+    // is started, any other file opened); otherwise it is shown as none, and saved again until another
+    // choice is made (it may be on a drive that is not there yet).
     void restoreChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
@@ -48,5 +49,7 @@ private:
     IDesktop& m_desktop;
     QWidget* m_window;
     QString m_programPath;
+    // A remembered file that start-up could not use: saved again while nothing else is chosen.
+    QString m_unusedRememberedPath;
     bool m_programChosen = false;
 };

@@ -152,6 +152,7 @@ void SoundAlerts::restoreChoices(const NotificationChoices& choices)
     if (!problem.isEmpty()) {
         setSoundFilePath(QString());
         reportUnusedRememberedFile(path, problem);
+        m_unusedRememberedPath = path;
     }
 }
 
@@ -159,11 +160,12 @@ void SoundAlerts::collectChoices(NotificationChoices& choices) const
 {
     choices.sound = m_controls.soundCheck->isChecked();
     choices.alertSound = m_controls.alertSoundCombo->currentIndex();
-    choices.soundFilePath = m_soundFilePath;
+    choices.soundFilePath = m_soundFilePath.isEmpty() ? m_unusedRememberedPath : m_soundFilePath;
 }
 
 void SoundAlerts::setSoundFilePath(const QString& path)
 {
     m_soundFilePath = path;
+    m_unusedRememberedPath.clear();
     showChosenFile(m_controls.soundFileEdit, m_soundFilePath, QStringLiteral("Brak pliku"));
 }

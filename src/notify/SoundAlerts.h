@@ -42,7 +42,8 @@ public:
     bool soundFileReady() const { return m_soundFileReady; }
 
     // The remembered choice comes back armed, as if just made: the stored item as if picked, the file as if
-    // chosen, when it is a regular file that the player opens. A file that is not is shown as none.
+    // chosen, when it is a regular file that the player opens. A file that is not is shown as none, and saved
+    // again until another choice is made (it may be on a drive that is not there yet).
     void restoreChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
@@ -73,6 +74,8 @@ private:
     IDialogs& m_dialogs;
     QWidget* m_window;
     QString m_soundFilePath;
+    // A remembered file that start-up could not use: saved again while nothing else is chosen.
+    QString m_unusedRememberedPath;
     bool m_alertArmed = false;
     bool m_soundFileReady = false;
 };

@@ -206,12 +206,13 @@ void TestNotificationSettings::rememberedChoicesAreArmed()
         int line; // on the page
         QString fileName;
         QByteArray keys; // of timer.ini, with the file's path for %1
+        QString pathKey; // the key of the file's path
     };
     const QMap<QString, Group> groups {
-        {"alert", {3, {}, "Dzwiek=1\r\nDzwiek systemowy=%1\r\n"}},
-        {"sound", {3, "dzwonek.wav", "Dzwiek=1\r\nDzwiek z pliku=%1\r\n"}},
-        {"picture", {1, "koniec.bmp", "Zdjecie=1\r\nPlik zdjecia=%1\r\n"}},
-        {"program", {4, "budzik", "Program=1\r\nPlik programu=%1\r\n"}},
+        {"alert", {3, {}, "Dzwiek=1\r\nDzwiek systemowy=%1\r\n", {}}},
+        {"sound", {3, "dzwonek.wav", "Dzwiek=1\r\nDzwiek z pliku=%1\r\n", "Dzwiek z pliku"}},
+        {"picture", {1, "koniec.bmp", "Zdjecie=1\r\nPlik zdjecia=%1\r\n", "Plik zdjecia"}},
+        {"program", {4, "budzik", "Program=1\r\nPlik programu=%1\r\n", "Plik programu"}},
     };
     const Group group = groups.value(choice);
     QString stored = files.filePath(group.fileName);
@@ -249,6 +250,13 @@ void TestNotificationSettings::rememberedChoicesAreArmed()
     for (const QString& done : atZero)
         expected.append(inFiles(done));
     QCOMPARE(endOfCountdown(f), expected);
+
+    // A file that was not used stays remembered: it may be on a drive that is not there yet.
+    if (!group.pathKey.isEmpty()) {
+        f.window->close();
+        QCOMPARE(IniStore(f.window->settingsDir() + "timer.ini").readString("Powiadomienie", group.pathKey, ""),
+                 stored);
+    }
 }
 
 // A stored kind or alert that matches no control comes back as what the page shows.

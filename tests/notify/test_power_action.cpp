@@ -266,8 +266,8 @@ void TestPowerAction::frozenSystemBusIsNotified_data()
 {
     QTest::addColumn<bool>("usedBefore");
     QTest::addColumn<QString>("standardError");
-    QTest::newRow("before its first use")
-        << false << "Reboot was not requested: no system bus: the system bus did not answer in time";
+    // The request's limit or the bus's greeting, whichever ends first, says the bus did not answer.
+    QTest::newRow("before its first use") << false << "Reboot was not requested: no system bus";
     QTest::newRow("after it") << true << "Reboot was refused: org.freedesktop.DBus.Error.NoReply";
 }
 

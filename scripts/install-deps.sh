@@ -7,6 +7,8 @@ packages=(
   # build, and the check of the C++ style
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  # the greeting of a bus before Qt connects to it
+  libdbus-1-dev
   # sounds and pictures: headers only at build time, the libraries are loaded when first needed
   libsdl2-mixer-dev libcanberra-dev libjpeg62-turbo-dev libwmf-dev libemf2svg-dev libfreetype-dev
   # run

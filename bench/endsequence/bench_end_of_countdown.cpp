@@ -102,6 +102,7 @@ public:
     {
         timeline.mark(QStringLiteral("notification"));
     }
+    void withdraw() override { }
 };
 
 // The countdown is started and ended by hand: nothing is held against suspending.

@@ -3,6 +3,7 @@
 #include "control/CommandLine.h"
 #include "control/RunningCopy.h"
 
+#include "bus/DesktopBus.h"
 #include "platform/AlertSound.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -108,15 +109,19 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     QtDesktop desktop;
     SystemClock clock;
-    // Nothing of these is loaded or connected before it is first needed. The notifications come first: a
-    // refused power request may still be told while the others are taken down.
-    FreedesktopNotifications notifications;
-    DesktopSuspendInhibitor suspendInhibitor;
-    LogindPowerService power;
-    CanberraAlertSound alertSound;
-    SdlSoundPlayer soundPlayer;
+    // Before the services: their teardown still runs events, whose errors it shows.
     Application app(dialogs);
     qtApp.app = &app;
+    // Nothing of these is loaded or connected before it is first needed. The buses come first, then the
+    // notifications: taken down in the opposite order, a refused power request may still be told while the
+    // others go, and each waits at most a moment for what it still sends.
+    DesktopBus sessionBus(DesktopBus::Kind::Session);
+    DesktopBus systemBus(DesktopBus::Kind::System);
+    FreedesktopNotifications notifications(sessionBus);
+    DesktopSuspendInhibitor suspendInhibitor(sessionBus, systemBus);
+    LogindPowerService power(systemBus);
+    CanberraAlertSound alertSound;
+    SdlSoundPlayer soundPlayer;
 
     std::unique_ptr<MainWindow> window;
     app.guard([&] {

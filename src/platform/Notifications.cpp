@@ -1,93 +1,178 @@
 #include "platform/Notifications.h"
 
-#include <QDBusConnection>
+#include "bus/DesktopBus.h"
+
+#include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace {
 
-const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = QStringLiteral("org.freedesktop.Notifications");
 const QString DefaultAction = QStringLiteral("default");
 constexpr uchar CriticalUrgency = 2;
-constexpr int ReplyTimeoutMs = 2000;
+// For the server's answers, from the notification on: the server's information first, then the notification.
+constexpr std::chrono::milliseconds ReplyLimit {2000};
+constexpr int FirstGnomeShellWithActivationTokens = 46;
+
+QDBusMessage serverCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"), Path, Interface, method);
+}
+
+// GNOME's shell before 46 sends no activation token with an action, and without one the compositor keeps the
+// program's window where it is. Given no default action, the shell brings the window forward itself when the
+// notification is clicked, by the desktop entry the notification names.
+bool actionCanBringWindowBack(const QString& serverName, const QString& version)
+{
+    return serverName != QStringLiteral("gnome-shell")
+           || version.section(u'.', 0, 0).toInt() >= FirstGnomeShellWithActivationTokens;
+}
+
+std::chrono::milliseconds remaining(const QDeadlineTimer& deadline)
+{
+    return std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
+}
 
 } // namespace
 
+FreedesktopNotifications::FreedesktopNotifications(DesktopBus& sessionBus) : m_bus(sessionBus) { }
+
 FreedesktopNotifications::~FreedesktopNotifications()
 {
-    for (QDBusPendingCall& call : m_sending)
-        call.waitForFinished();
-}
-
-void FreedesktopNotifications::listen()
-{
-    if (m_listening)
-        return;
-    m_listening = true;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(Service, Path, Interface, QStringLiteral("ActivationToken"), this,
-                SLOT(onActivationToken(uint, QString)));
-    bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
-    bus.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
-                SLOT(onNotificationClosed(uint, uint)));
+    withdraw();
+    m_bus.drain();
 }
 
 void FreedesktopNotifications::notify(const QString& summary, const QString& body, std::function<void()> onActivated)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    const unsigned serial = onActivated ? ++m_lastSerial : 0;
+    Notification notification {summary, body, std::move(onActivated), serial, QDeadlineTimer(ReplyLimit)};
+    if (m_serverKnown == ServerKnown::Yes) {
+        send(std::move(notification));
         return;
-    if (onActivated)
-        listen();
+    }
+    m_waitingForServer.push_back(std::move(notification));
+    askServer();
+}
+
+// Asked once, at the first notification; a server that the question did not reach is asked again at the next.
+void FreedesktopNotifications::askServer()
+{
+    if (m_serverKnown != ServerKnown::NotAsked)
+        return;
+    if (!std::exchange(m_listening, true)) {
+        // Before anything is sent: the signals of the notifications. They are taken only from the server that
+        // answered (by its unique name), since asking the bus who owns the server's name would wait for it.
+        const auto listen = [this](const QString& name, const char* slot) {
+            m_bus.subscribe({QString(), Path, Interface, name}, this, slot);
+        };
+        listen(QStringLiteral("ActivationToken"), SLOT(onActivationToken(uint, QString, QDBusMessage)));
+        listen(QStringLiteral("ActionInvoked"), SLOT(onActionInvoked(uint, QString, QDBusMessage)));
+        listen(QStringLiteral("NotificationClosed"), SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
+    }
+    m_serverKnown = ServerKnown::Asking;
+    m_bus.call(serverCall(QStringLiteral("GetServerInformation")), ReplyLimit, this,
+               [this](const QDBusMessage& answer) {
+                   const QVariantList values = answer.arguments();
+                   if (answer.type() == QDBusMessage::ReplyMessage && values.size() >= 3)
+                       m_defaultAction = actionCanBringWindowBack(values[0].toString(), values[2].toString());
+                   const bool reached = QDBusError(answer).type() != QDBusError::Disconnected;
+                   m_serverKnown = reached ? ServerKnown::Yes : ServerKnown::NotAsked;
+                   for (Notification& notification : std::exchange(m_waitingForServer, {}))
+                       send(std::move(notification));
+               });
+}
+
+void FreedesktopNotifications::send(Notification notification)
+{
+    const unsigned serial = notification.serial;
+    if (serial != 0 && serial <= m_withdrawnSerial)
+        return;
     QVariantMap hints {{QStringLiteral("urgency"), QVariant::fromValue(CriticalUrgency)}};
     // The desktop finds the program's name and icon through its desktop entry.
     if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), entry);
+    std::function<void()> onActivated = m_defaultAction ? std::move(notification.onActivated) : nullptr;
     const QStringList actions = onActivated ? QStringList {DefaultAction, QStringLiteral("Pokaż")} : QStringList {};
-    QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
-    message << QStringLiteral("Odliczak") << uint(0) << QStringLiteral("odliczak") << summary << body << actions
-            << hints << int(-1);
+    // The program's notification takes the place of the one on the desktop.
+    const uint replaces = serial != 0 ? m_shownId : 0;
+    QDBusMessage message = serverCall(QStringLiteral("Notify"));
+    message << QStringLiteral("Odliczak") << replaces << QStringLiteral("odliczak") << notification.summary
+            << notification.body << actions << hints << int(-1);
+    m_bus.call(message, remaining(notification.deadline), this,
+               [this, serial, onActivated = std::move(onActivated)](const QDBusMessage& answer) {
+                   if (answer.type() != QDBusMessage::ReplyMessage) {
+                       if (const QDBusError error(answer); error.type() != QDBusError::ServiceUnknown)
+                           qWarning("odliczak: the notification did not reach the desktop: %s",
+                                    qPrintable(error.message()));
+                       return;
+                   }
+                   m_server = answer.service();
+                   const uint id = answer.arguments().value(0).toUInt();
+                   if (serial == 0)
+                       return;
+                   // Replaced or withdrawn before its number came: it goes, unless a later one took its place.
+                   if (serial != m_lastSerial || serial <= m_withdrawnSerial) {
+                       if (id != m_shownId)
+                           closeOnServer(id);
+                       return;
+                   }
+                   if (id != m_shownId)
+                       m_activationToken.clear();
+                   m_shownId = id;
+                   m_onActivated = onActivated;
+               });
+}
 
-    m_sending.removeIf([](const QDBusPendingCall& call) { return call.isFinished(); });
-    const QDBusPendingCall call = bus.asyncCall(message, ReplyTimeoutMs);
-    m_sending.append(call);
-    if (!onActivated)
-        return;
-    auto* watcher = new QDBusPendingCallWatcher(call, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, onActivated = std::move(onActivated)](QDBusPendingCallWatcher* done) {
-                const QDBusPendingReply<uint> reply = *done;
-                if (reply.isValid())
-                    m_onActivated[reply.value()] = onActivated;
-                done->deleteLater();
-            });
+void FreedesktopNotifications::withdraw()
+{
+    m_withdrawnSerial = m_lastSerial;
+    m_onActivated = nullptr;
+    m_activationToken.clear();
+    if (m_shownId != 0)
+        closeOnServer(std::exchange(m_shownId, 0));
+}
+
+void FreedesktopNotifications::closeOnServer(uint id)
+{
+    QDBusMessage message = serverCall(QStringLiteral("CloseNotification"));
+    message << id;
+    m_bus.send(message, ReplyLimit);
+}
+
+bool FreedesktopNotifications::fromServer(const QDBusMessage& signal) const
+{
+    return !m_server.isEmpty() && signal.service() == m_server;
 }
 
 // Sent before the action: on Wayland only a window activated with this token may come to the front, and Qt
 // takes it from the environment at the next activation.
-void FreedesktopNotifications::onActivationToken(uint id, const QString& token)
+void FreedesktopNotifications::onActivationToken(uint id, const QString& token, const QDBusMessage& signal)
 {
-    if (m_onActivated.contains(id))
-        m_activationTokens[id] = token;
+    if (id != 0 && id == m_shownId && fromServer(signal))
+        m_activationToken = token;
 }
 
-void FreedesktopNotifications::onActionInvoked(uint id, const QString& action)
+// Only the first pick counts: a server that sends the action again and again brings the window back once.
+void FreedesktopNotifications::onActionInvoked(uint id, const QString& action, const QDBusMessage& signal)
 {
-    const auto found = m_onActivated.find(id);
-    if (action != DefaultAction || found == m_onActivated.end())
+    if (action != DefaultAction || id == 0 || id != m_shownId || !m_onActivated || !fromServer(signal))
         return;
-    if (const auto token = m_activationTokens.find(id); token != m_activationTokens.end())
-        qputenv("XDG_ACTIVATION_TOKEN", token->second.toUtf8());
-    const std::function<void()> onActivated = found->second; // the handler may let the closing notice in
+    if (!m_activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", m_activationToken.toUtf8());
+    const std::function<void()> onActivated = std::exchange(m_onActivated, nullptr);
     onActivated();
 }
 
-void FreedesktopNotifications::onNotificationClosed(uint id, uint)
+void FreedesktopNotifications::onNotificationClosed(uint id, uint, const QDBusMessage& signal)
 {
-    m_onActivated.erase(id);
-    m_activationTokens.erase(id);
+    if (id == 0 || id != m_shownId || !fromServer(signal))
+        return;
+    m_shownId = 0;
+    m_onActivated = nullptr;
+    m_activationToken.clear();
 }

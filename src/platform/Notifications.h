@@ -1,20 +1,26 @@
 #pragma once
 
-#include <QDBusPendingCall>
-#include <QList>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <map>
+#include <vector>
+
+class DesktopBus;
+class QDBusMessage;
 
 // Desktop notifications: the way to reach the user where the window cannot come forward by itself.
 class INotifications {
 public:
     virtual ~INotifications() = default;
-    // Shows an urgent notification of the program. `onActivated` runs when the user picks it (its default
-    // action). Without a notification server nothing is shown and nothing fails.
+    // Shows an urgent notification of the program. With `onActivated` it is the program's notification, which
+    // runs `onActivated` when the user picks it (its default action); there is one at a time: a new one takes
+    // the place of the one before. Without, it is a notice that stays. Without a notification server nothing
+    // is shown and nothing fails.
     virtual void notify(const QString& summary, const QString& body, std::function<void()> onActivated = {}) = 0;
+    // Takes the program's notification back from the desktop, if it is still there.
+    virtual void withdraw() = 0;
 };
 
 // The notification server of the session bus (org.freedesktop.Notifications). Nothing is connected before
@@ -22,22 +28,44 @@ public:
 class FreedesktopNotifications final : public QObject, public INotifications {
     Q_OBJECT
 public:
-    FreedesktopNotifications() = default;
-    // A notification still on its way is given a moment to reach the server: the program may end right after.
+    explicit FreedesktopNotifications(DesktopBus& sessionBus);
+    // Withdraws the program's notification, whose action ends with the program, and lets what is on its way
+    // reach the server.
     ~FreedesktopNotifications() override;
 
     void notify(const QString& summary, const QString& body, std::function<void()> onActivated = {}) override;
+    void withdraw() override;
 
 private slots:
-    void onActivationToken(uint id, const QString& token);
-    void onActionInvoked(uint id, const QString& action);
-    void onNotificationClosed(uint id, uint reason);
+    void onActivationToken(uint id, const QString& token, const QDBusMessage& signal);
+    void onActionInvoked(uint id, const QString& action, const QDBusMessage& signal);
+    void onNotificationClosed(uint id, uint reason, const QDBusMessage& signal);
 
 private:
-    void listen();
+    struct Notification {
+        QString summary;
+        QString body;
+        std::function<void()> onActivated;
+        unsigned serial; // of the program's notifications; 0 for a notice
+        QDeadlineTimer deadline;
+    };
+    void askServer();
+    void send(Notification notification);
+    void closeOnServer(uint id);
+    bool fromServer(const QDBusMessage& signal) const;
 
+    DesktopBus& m_bus;
     bool m_listening = false;
-    QList<QDBusPendingCall> m_sending;
-    std::map<uint, std::function<void()>> m_onActivated;
-    std::map<uint, QString> m_activationTokens;
+    enum class ServerKnown { NotAsked, Asking, Yes } m_serverKnown = ServerKnown::NotAsked;
+    // Whether the server's actions can bring the window back (see askServer()).
+    bool m_defaultAction = true;
+    QString m_server; // the unique name of the server that answered
+    std::vector<Notification> m_waitingForServer;
+
+    // The program's notification: the last one asked for, the last withdrawn, and the one on the desktop.
+    unsigned m_lastSerial = 0;
+    unsigned m_withdrawnSerial = 0;
+    uint m_shownId = 0;
+    std::function<void()> m_onActivated;
+    QString m_activationToken;
 };

@@ -4,8 +4,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 // What the program can ask of the system at the end of a countdown.
 enum class PowerRequest { PowerOff, ForcedPowerOff, Reboot, LogOff };
@@ -20,12 +18,14 @@ public:
     virtual void request(PowerRequest request, FailureHandler onFailure) = 0;
 };
 
+class DesktopBus;
+
 // The login manager on the system bus (org.freedesktop.login1).
 class LogindPowerService final : public IPowerService {
 public:
-    LogindPowerService() = default;
-    // A request still on its way is given a few seconds to reach the login manager: the program may end right
-    // after asking.
+    explicit LogindPowerService(DesktopBus& systemBus);
+    // A request still on its way is given a moment to reach the login manager, and its refusal to be handed
+    // on: the program may end right after asking.
     ~LogindPowerService() override;
     LogindPowerService(const LogindPowerService&) = delete;
     LogindPowerService& operator=(const LogindPowerService&) = delete;
@@ -33,11 +33,9 @@ public:
     void request(PowerRequest request, FailureHandler onFailure) override;
 
 private:
-    struct Pending;
     void send(PowerRequest request, bool skipInhibitors, FailureHandler onFailure);
-    void report(Pending& pending);
 
-    std::vector<std::shared_ptr<Pending>> m_pending;
-    // Parent of the reply watchers, so that none outlives the service.
-    QObject m_watchers;
+    DesktopBus& m_bus;
+    // The answers come only while the service exists.
+    QObject m_answers;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QDBusPendingCall>
-#include <QObject>
+#include "platform/LogindSuspendLock.h"
+#include "platform/PortalSuspendLock.h"
+
 #include <QString>
+
+class DesktopBus;
 
 // Keeps the computer from suspending itself for idleness while a countdown runs. The screen may still blank
 // and lock, and a suspend that the user asks for (the lid, a menu) still happens.
@@ -14,27 +17,20 @@ public:
     virtual void release() = 0;
 };
 
-// The desktop portal's inhibitor (org.freedesktop.portal.Inhibit) on the session bus; where no portal
-// answers, an idle lock of the login manager (org.freedesktop.login1) on the system bus; with neither,
-// nothing is held. No call waits for an answer: a lock granted after it was released is given back at once.
-class DesktopSuspendInhibitor final : public QObject, public ISuspendInhibitor {
-    Q_OBJECT
+// The desktop portal's lock; where the portal does not hold it (none there, no answer in time, or a refusal,
+// whenever it comes), the login manager's idle lock; with neither, nothing is held. No call waits for an
+// answer: a lock granted after it was released is given back at once.
+class DesktopSuspendInhibitor final : public ISuspendInhibitor {
 public:
-    DesktopSuspendInhibitor() = default;
-    // Releases what is held; the portal's lock is given back before the program ends.
+    DesktopSuspendInhibitor(DesktopBus& sessionBus, DesktopBus& systemBus);
+    // Releases what is held; a lock still on its way is given back before the program ends.
     ~DesktopSuspendInhibitor() override;
 
     void hold(const QString& reason) override;
     void release() override;
 
 private:
-    void askLoginManager(const QString& reason, unsigned hold);
-    void closePortalRequest(const QString& request, bool wait);
-    void releaseHeld(bool waitForPortal);
-
-    unsigned m_lastHold = 0;
-    unsigned m_wanted = 0; // the hold still wanted; 0 when none is
-    QDBusPendingCall m_portalHold = QDBusPendingCall::fromCompletedCall({});
-    QString m_portalRequest;
-    int m_loginLock = -1;
+    // Before the portal's part, so that it is there for as long as a refusal of the portal may ask it.
+    LogindSuspendLock m_loginManager;
+    PortalSuspendLock m_portal;
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a private X server, with a fake portal and notification server on its session bus
 # (run under dbus-run-session): while it counts it holds a lock against suspending; frozen for some seconds
-# it still keeps to the clock; its end is told in a notification; a close gives the lock back.
+# it still keeps to the clock; its end is told in a notification; a close gives the lock back. Then a second
+# run on buses of the test's own that stop answering: the window keeps counting, the end comes on time, and
+# the close takes a moment only.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${ODLICZAK_BINARY:?path of the odliczak binary}
@@ -11,11 +13,23 @@ start_x
 source "$here/../checks.sh"
 
 fake_out=$(mktemp)
-"$fake" >"$fake_out" 2>&1 & FAKE_PID=$!
-trap 'kill "$FAKE_PID" 2>/dev/null; rm -f "$fake_out"; stop_x' EXIT
-for _ in $(seq 100); do grep -q ready "$fake_out" && break; sleep 0.1; done
-check "the fake portal and notification server come up" grep -q ready "$fake_out" ||
-  { cat "$fake_out"; finish_checks; exit; }
+FAKE_PIDS=() BUS_PIDS=()
+cleanup() {
+  ((${#BUS_PIDS[@]})) && kill -CONT "${BUS_PIDS[@]}" 2>/dev/null && kill "${BUS_PIDS[@]}" 2>/dev/null
+  ((${#FAKE_PIDS[@]})) && kill "${FAKE_PIDS[@]}" 2>/dev/null
+  rm -f "$fake_out"
+  stop_x
+}
+trap cleanup EXIT
+# Starts the fake with these options on the session bus of the environment and waits until it is up.
+start_fake() {
+  : >"$fake_out"
+  "$fake" "$@" >"$fake_out" 2>&1 & FAKE_PIDS+=($!)
+  for _ in $(seq 100); do grep -q ready "$fake_out" && break; sleep 0.1; done
+  check "the fake portal and notification server come up" grep -q ready "$fake_out" ||
+    { cat "$fake_out"; finish_checks; exit; }
+}
+start_fake
 calls() {
   dbus-send --session --print-reply --dest=org.odliczak.FakeDesktopSession / org.odliczak.FakeDesktopSession.Calls \
     2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'
@@ -59,7 +73,7 @@ ended=
 for _ in $(seq 250); do calls | grep -q '^Notify Odliczak|odliczak|Koniec Odliczania|' && { ended=1; break; }; sleep 0.1; done
 check "the end is told in an urgent notification with its action" \
   grep -q '^Notify Odliczak|odliczak|Koniec Odliczania|Zakończono odliczanie|default,Pokaż|urgency=2|' <<<"$(calls)"
-check "the lock is given back at the end" grep -q '^Close /org/freedesktop/portal/desktop/request/1$' <<<"$(calls)"
+check "the lock is given back at the end" grep -q '^Close /org/freedesktop/portal/desktop/request/[^/]*/odliczak1$' <<<"$(calls)"
 
 # 4. A countdown running when the program is closed gives its lock back too.
 sleep 5 # the flashing
@@ -70,7 +84,75 @@ check "a new start holds suspend back again" test "$(calls | grep -c '^Inhibit')
 click_in "$id" 484 10
 wait_exit "$APP_PID"
 check "closing ends the program (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
-check "and gives the lock back" grep -q '^Close /org/freedesktop/portal/desktop/request/2$' <<<"$(calls)"
+check "and gives the lock back" grep -q '^Close /org/freedesktop/portal/desktop/request/[^/]*/odliczak2$' <<<"$(calls)"
+APP_PID=
+
+# 5. Buses that stop answering (their daemons stopped) hold up nothing but what needs them. The system bus stops
+# before the program first uses it, and there is no portal: the lock is asked of the login manager there. The
+# session bus stops after the first end's notification.
+start_bus() { # prints the new bus daemon's address and process id, on one line
+  local address pid
+  { read -r address && read -r pid; } < <(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+  echo "$address $pid"
+}
+read -r system_address system_pid < <(start_bus)
+read -r session_address session_pid < <(start_bus)
+BUS_PIDS=("$system_pid" "$session_pid")
+export DBUS_SYSTEM_BUS_ADDRESS=$system_address DBUS_SESSION_BUS_ADDRESS=$session_address
+start_fake --no-portal
+kill -STOP "$system_pid"
+"$binary" & APP_PID=$!
+id=$(wait_window Timer)
+check "the main window appears on buses of its own" test -n "$id" || { finish_checks; exit; }
+
+now() { date +%s.%N; }
+# Starts a five-second countdown and watches the title until the end's; sets LONGEST_GAP, the most seconds the
+# title stayed the same, and END_AFTER, the seconds from the start to the end's title.
+count_five_seconds() {
+  click_in "$id" 334 111 && xdotool key --repeat 5 --delay 30 Up
+  click_in "$id" 247 331
+  local started shown="" changed now_ title gap
+  started=$(now) changed=$started LONGEST_GAP=0 END_AFTER=none
+  for _ in $(seq 200); do
+    title=$(title "$id") now_=$(now)
+    if [[ $title != "$shown" ]]; then
+      gap=$(awk -v a="$changed" -v b="$now_" 'BEGIN { print b - a }')
+      LONGEST_GAP=$(awk -v g="$gap" -v l="$LONGEST_GAP" 'BEGIN { print (g > l) ? g : l }')
+      shown=$title changed=$now_
+    fi
+    [[ $title == "Koniec Odliczania" ]] && { END_AFTER=$(awk -v a="$started" -v b="$now_" 'BEGIN { print b - a }'); break; }
+    sleep 0.1
+  done
+}
+# The window's title changes every second, and the end comes about six seconds after the start (five counted
+# down, then zero shown for a second).
+check_counting() {
+  check "$1: the title keeps changing (longest unchanged: $LONGEST_GAP s)" awk -v g="$LONGEST_GAP" 'BEGIN { exit !(g < 2.5) }'
+  check "$1: the end comes on time (after $END_AFTER s)" awk -v e="$END_AFTER" 'BEGIN { exit !(e != "none" && e < 8.5) }'
+}
+# After the end's flashing the window is idle again.
+wait_idle() {
+  for _ in $(seq 100); do [[ $(title "$id") == Odliczak ]] && break; sleep 0.1; done
+  check "the window is idle again (title '$(title "$id")')" test "$(title "$id")" = Odliczak
+}
+
+count_five_seconds
+check_counting "system bus stopped"
+ended=
+for _ in $(seq 50); do calls | grep -q '^Notify Odliczak|odliczak|Koniec Odliczania|' && { ended=1; break; }; sleep 0.1; done
+check "the end is told on the session bus meanwhile" test -n "$ended"
+
+wait_idle
+kill -STOP "$session_pid"
+count_five_seconds
+check_counting "both buses stopped"
+wait_idle
+closed=$(now)
+click_in "$id" 484 10
+wait_exit "$APP_PID"
+closing=$(awk -v a="$closed" -v b="$(now)" 'BEGIN { print b - a }')
+check "closing ends the program (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+check "within a few seconds ($closing s)" awk -v c="$closing" 'BEGIN { exit !(c < 5) }'
 APP_PID=
 
 rm -rf "$config"

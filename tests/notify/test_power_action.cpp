@@ -1,7 +1,9 @@
 #include "FakeDesktopServices.h"
 #include "FakeDialogs.h"
+#include "LoopWatch.h"
 #include "MainWindowFixture.h"
 #include "PrivateBus.h"
+#include "bus/DesktopBus.h"
 #include "notify/PowerAction.h"
 #include "platform/Application.h"
 #include "platform/PowerService.h"
@@ -16,6 +18,10 @@ namespace {
 
 const DateTimeValue Start = DateTimeUtil::fromQDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
 constexpr int WaitMs = 20000;
+// The window's thread may pause for a moment under load, never for the 25 s that Qt waits for a bus.
+constexpr qint64 PauseLimitMs = 2000;
+// A program that asks and ends at once waits for each bus at most DesktopBus::ClosingLimit.
+constexpr qint64 EndLimitMs = 8000;
 
 QStringList g_warnings;
 QtMessageHandler g_previousHandler = nullptr;
@@ -42,7 +48,8 @@ struct PowerRoom {
     QRadioButton* restart = new QRadioButton(&page);
     FakeDialogs dialogs;
     Application app {dialogs};
-    LogindPowerService power;
+    DesktopBus systemBus {DesktopBus::Kind::System};
+    LogindPowerService power {systemBus};
     FakeNotifications notifications;
     PowerAction room {{check, shutdown, forced, logOff, restart}, app, power, notifications, nullptr};
 
@@ -64,6 +71,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
     void radiosFollowTheCheckBox();
     void chosenRequest_data();
     void chosenRequest();
@@ -74,6 +82,8 @@ private slots:
     void refusalIsNotified_data();
     void refusalIsNotified();
     void missingLoginManagerIsNotified();
+    void frozenSystemBusIsNotified_data();
+    void frozenSystemBusIsNotified();
     void requestReachesTheBusWhenTheProgramEndsAtOnce_data();
     void requestReachesTheBusWhenTheProgramEndsAtOnce();
 
@@ -99,6 +109,8 @@ void TestPowerAction::init()
     g_warnings.clear();
     QVERIFY(m_logind.start());
 }
+
+void TestPowerAction::cleanup() { m_bus->thaw(); }
 
 void TestPowerAction::radiosFollowTheCheckBox()
 {
@@ -250,26 +262,64 @@ void TestPowerAction::missingLoginManagerIsNotified()
     QVERIFY(r.dialogs.shown.isEmpty());
 }
 
+void TestPowerAction::frozenSystemBusIsNotified_data()
+{
+    QTest::addColumn<bool>("usedBefore");
+    QTest::addColumn<QString>("standardError");
+    // The request's limit or the bus's greeting, whichever ends first, says the bus did not answer.
+    QTest::newRow("before its first use") << false << "Reboot was not requested: no system bus";
+    QTest::newRow("after it") << true << "Reboot was refused: org.freedesktop.DBus.Error.NoReply";
+}
+
+// A system bus that stops answering holds up nothing: the request fails after its limit, as a refusal does.
+void TestPowerAction::frozenSystemBusIsNotified()
+{
+    QFETCH(bool, usedBefore);
+    QFETCH(QString, standardError);
+    LoopWatch watch;
+    PowerRoom r;
+    r.check->setChecked(true);
+    r.restart->setChecked(true);
+    if (usedBefore) {
+        r.perform();
+        QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls().size(), 1, WaitMs);
+        r.systemBus.waitForCalls(QDeadlineTimer(WaitMs));
+    }
+    m_bus->freeze();
+    r.perform();
+    QTRY_COMPARE_WITH_TIMEOUT(r.notifications.shown.size(), 1, WaitMs);
+    QCOMPARE(r.notifications.shown[0].summary, QString("Nie udało się uruchomić ponownie komputera"));
+    QVERIFY(warned(standardError));
+    QVERIFY2(watch.longestPauseMs() < PauseLimitMs, qPrintable(QString::number(watch.longestPauseMs())));
+}
+
 void TestPowerAction::requestReachesTheBusWhenTheProgramEndsAtOnce_data()
 {
     QTest::addColumn<bool>("busThere");
+    QTest::addColumn<bool>("frozen");
     QTest::addColumn<bool>("refuse");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("standardError");
     QTest::addColumn<QString>("notified");
-    QTest::newRow("carried out") << true << false << QStringList {"Reboot false /org/freedesktop/login1"} << ""
+    QTest::newRow("carried out") << true << false << false << QStringList {"Reboot false /org/freedesktop/login1"} << ""
                                  << "";
-    QTest::newRow("refused") << true << true << QStringList {"Reboot false /org/freedesktop/login1"}
+    QTest::newRow("refused") << true << false << true << QStringList {"Reboot false /org/freedesktop/login1"}
                              << "Reboot was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"
                              << "Interactive authentication required.";
-    QTest::newRow("no system bus") << false << false << QStringList() << "Reboot was not requested: no system bus"
+    QTest::newRow("no system bus") << false << false << false << QStringList()
+                                   << "Reboot was not requested: no system bus"
                                    << "nobody_listens";
+    QTest::newRow("a system bus that does not answer")
+        << true << true << false << QStringList() << "Reboot was not requested: no system bus"
+        << "the program ended before the system bus answered";
 }
 
-// The request, and the notification of its refusal, still reach their buses when the program ends at once.
+// The request, and the notification of its refusal, still reach their buses when the program ends at once,
+// which takes a moment only, whatever the bus does.
 void TestPowerAction::requestReachesTheBusWhenTheProgramEndsAtOnce()
 {
     QFETCH(bool, busThere);
+    QFETCH(bool, frozen);
     QFETCH(bool, refuse);
     QFETCH(QStringList, calls);
     QFETCH(QString, standardError);
@@ -282,8 +332,14 @@ void TestPowerAction::requestReachesTheBusWhenTheProgramEndsAtOnce()
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus->deadAddress());
         program.setProcessEnvironment(environment);
     }
+    if (frozen)
+        m_bus->freeze();
+    QElapsedTimer running;
+    running.start();
     startChildProcess(program, QStringLiteral(POWER_REQUEST_PATH), {});
     QVERIFY(program.waitForFinished(WaitMs));
+    QVERIFY2(running.elapsed() < EndLimitMs, qPrintable(QString::number(running.elapsed())));
+    m_bus->thaw();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     const QString written = QString::fromUtf8(program.readAllStandardError());

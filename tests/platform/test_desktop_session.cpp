@@ -1,6 +1,8 @@
 // The notifications and the lock against suspending, against a fake portal and notification server on a
-// private session bus and a fake login manager on a private system bus.
+// private session bus and a fake login manager on a private system bus; also with either bus frozen.
+#include "LoopWatch.h"
 #include "PrivateBus.h"
+#include "bus/DesktopBus.h"
 #include "platform/Notifications.h"
 #include "platform/SuspendInhibitor.h"
 
@@ -11,151 +13,352 @@
 
 namespace {
 constexpr int WaitMs = 20000;
-const QString FirstPortalRequest = QStringLiteral("/org/freedesktop/portal/desktop/request/1");
+// The window's thread may pause for a moment under load, never for the 25 s that Qt waits for a bus.
+constexpr qint64 PauseLimitMs = 2000;
+// A close waits for each bus at most DesktopBus::ClosingLimit.
+constexpr qint64 CloseLimitMs = 4000;
+const QString Reason = QStringLiteral("Odliczanie do 17.12.2026 14:30:00");
+
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(message);
+    g_previousHandler(type, context, message);
+}
+
+bool warned(const QString& part)
+{
+    return std::any_of(g_warnings.begin(), g_warnings.end(), [&](const QString& w) { return w.contains(part); });
+}
+
+QString notifyLine(const QString& summary, const QString& body, const QString& actions, uint replaces = 0)
+{
+    return QStringLiteral(
+               "Notify Odliczak|odliczak|%1|%2|%3|urgency=2|desktop-entry=org.example.odliczak|-1|replaces=%4")
+        .arg(summary, body, actions)
+        .arg(replaces);
+}
+
+// Where the portal puts the request of the program's take number `take` on this connection.
+QString portalRequest(const DesktopBus& bus, int take)
+{
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/odliczak%2")
+        .arg(bus.uniqueName().mid(1).replace(u'.', u'_'))
+        .arg(take);
+}
+
+const QString LoginManagerLock = QStringLiteral("Inhibit idle Odliczak %1 block /org/freedesktop/login1");
 } // namespace
 
 class TestDesktopSession : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
     void notificationReachesTheServer_data();
     void notificationReachesTheServer();
     void pickingTheNotificationRunsItsAction();
+    void onlyTheFirstPickCounts();
+    void programsNotificationIsOneAtATime();
     void withoutServerNothingFails();
     void portalHoldsSuspendBack();
     void lockIsReleasedWithTheProgram();
     void lockReleasedBeforeItIsGrantedIsGivenBack();
-    void loginManagerWhereNoPortalAnswers();
+    void loginManagerWhereThePortalHoldsNothing_data();
+    void loginManagerWhereThePortalHoldsNothing();
     void withNeitherNothingFails();
+    void frozenSessionBus_data();
+    void frozenSessionBus();
+    void frozenSystemBus_data();
+    void frozenSystemBus();
 
 private:
-    std::unique_ptr<PrivateBus> m_systemBus;
-    std::unique_ptr<PrivateBus> m_sessionBus;
-    FakeDesktopSession m_session;
+    std::unique_ptr<PrivateBus> m_systemDaemon;
+    std::unique_ptr<PrivateBus> m_sessionDaemon;
+    std::unique_ptr<DesktopBus> m_systemBus;
+    std::unique_ptr<DesktopBus> m_sessionBus;
+    FakeDesktopSession m_desktop;
     FakeLogind m_logind;
 };
 
 void TestDesktopSession::initTestCase()
 {
-    m_systemBus = std::make_unique<PrivateBus>(PrivateBus::Kind::System);
-    m_sessionBus = std::make_unique<PrivateBus>(PrivateBus::Kind::Session);
-    QVERIFY2(m_systemBus->isRunning() && m_sessionBus->isRunning(), "no private bus");
+    m_systemDaemon = std::make_unique<PrivateBus>(PrivateBus::Kind::System);
+    m_sessionDaemon = std::make_unique<PrivateBus>(PrivateBus::Kind::Session);
+    QVERIFY2(m_systemDaemon->isRunning() && m_sessionDaemon->isRunning(), "no private bus");
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.odliczak"));
+    g_previousHandler = qInstallMessageHandler(keepWarnings);
+}
+
+void TestDesktopSession::cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+
+// Each test has buses of its own, as a program run has, connected at their first use.
+void TestDesktopSession::init()
+{
+    g_warnings.clear();
+    m_sessionBus = std::make_unique<DesktopBus>(DesktopBus::Kind::Session);
+    m_systemBus = std::make_unique<DesktopBus>(DesktopBus::Kind::System);
+}
+
+void TestDesktopSession::cleanup()
+{
+    m_sessionDaemon->thaw();
+    m_systemDaemon->thaw();
+    m_sessionBus.reset();
+    m_systemBus.reset();
 }
 
 void TestDesktopSession::notificationReachesTheServer_data()
 {
+    QTest::addColumn<QStringList>("server");
     QTest::addColumn<bool>("withAction");
     QTest::addColumn<QString>("actions");
-    QTest::newRow("with its default action") << true << "default,Pokaż";
-    QTest::newRow("without") << false << "";
+    QTest::newRow("with its default action") << QStringList() << true << "default,Pokaż";
+    QTest::newRow("without") << QStringList() << false << "";
+    // The shell brings the window forward itself, by the desktop entry, when a notification has no default action.
+    QTest::newRow("GNOME's shell before activation tokens") << QStringList {"--server=gnome-shell:43.9"} << true << "";
+    QTest::newRow("GNOME's shell with them") << QStringList {"--server=gnome-shell:46.0"} << true << "default,Pokaż";
 }
 
 void TestDesktopSession::notificationReachesTheServer()
 {
+    QFETCH(QStringList, server);
     QFETCH(bool, withAction);
     QFETCH(QString, actions);
-    QVERIFY(m_session.start());
-    FreedesktopNotifications notifications;
+    QVERIFY(m_desktop.start(server));
+    FreedesktopNotifications notifications(*m_sessionBus);
     notifications.notify(QStringLiteral("Koniec Odliczania"), QStringLiteral("Zakończono odliczanie"),
                          withAction ? std::function<void()> {[] {}} : std::function<void()> {});
-    QTRY_COMPARE_WITH_TIMEOUT(m_session.calls(),
-                              QStringList {"Notify Odliczak|odliczak|Koniec Odliczania|Zakończono odliczanie|" + actions
-                                           + "|urgency=2|desktop-entry=org.example.odliczak|-1"},
-                              WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop.calls(),
+                              QStringList {notifyLine("Koniec Odliczania", "Zakończono odliczanie", actions)}, WaitMs);
 }
 
 // The server's activation token is handed to the window system before the action runs.
 void TestDesktopSession::pickingTheNotificationRunsItsAction()
 {
-    QVERIFY(m_session.start());
-    FreedesktopNotifications notifications;
+    QVERIFY(m_desktop.start());
+    FreedesktopNotifications notifications(*m_sessionBus);
     int first = 0;
     int second = 0;
     notifications.notify(QStringLiteral("a"), QString(), [&] { ++first; });
+    m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
     notifications.notify(QStringLiteral("b"), QString(), [&] { ++second; });
-    // Picked until the program has its id back (a pick before that, which no user is quick enough for, is
-    // not its own).
-    QTRY_VERIFY_WITH_TIMEOUT((m_session.activate(2, QStringLiteral("token-of-the-server")), second == 1), WaitMs);
+    m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+    QCOMPARE(m_desktop.calls(),
+             (QStringList {notifyLine("a", "", "default,Pokaż"), notifyLine("b", "", "default,Pokaż", 1)}));
+    m_desktop.activate(1, QStringLiteral("token-of-the-server"));
+    QTRY_COMPARE_WITH_TIMEOUT(second, 1, WaitMs);
     QCOMPARE(first, 0);
     QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("token-of-the-server"));
     // Closed by the server after the action: picking it again does nothing.
-    m_session.activate(2, QString());
+    m_desktop.activate(1, QString());
     QTest::qWait(100);
     QCOMPARE(second, 1);
 }
 
+// A server that sends the action over and over brings the window back once, and holds up no close.
+void TestDesktopSession::onlyTheFirstPickCounts()
+{
+    QVERIFY(m_desktop.start());
+    int picked = 0;
+    QElapsedTimer closing;
+    {
+        FreedesktopNotifications notifications(*m_sessionBus);
+        notifications.notify(QStringLiteral("Koniec Odliczania"), QString(), [&] { ++picked; });
+        m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+        m_desktop.flood(1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(picked, 1, WaitMs);
+        QCoreApplication::processEvents(); // the rest of the flood, which came in before the flood's own answer
+        closing.start();
+    }
+    QVERIFY2(closing.elapsed() < CloseLimitMs, qPrintable(QString::number(closing.elapsed())));
+    QCOMPARE(picked, 1);
+}
+
+// The program's notification replaces the one before and is withdrawn, on demand and when the program closes;
+// a notice stays.
+void TestDesktopSession::programsNotificationIsOneAtATime()
+{
+    QVERIFY(m_desktop.start());
+    {
+        FreedesktopNotifications notifications(*m_sessionBus);
+        const auto notifyAndWait = [&](const QString& summary, std::function<void()> onActivated) {
+            notifications.notify(summary, QString(), std::move(onActivated));
+            m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+        };
+        notifyAndWait(QStringLiteral("first"), [] {});
+        notifyAndWait(QStringLiteral("notice"), {});
+        notifyAndWait(QStringLiteral("second"), [] {});
+        notifications.withdraw();
+        notifyAndWait(QStringLiteral("third"), [] {});
+    }
+    QCOMPARE(m_desktop.calls(), (QStringList {notifyLine("first", "", "default,Pokaż"), notifyLine("notice", "", ""),
+                                              notifyLine("second", "", "default,Pokaż", 1), "CloseNotification 1",
+                                              notifyLine("third", "", "default,Pokaż"), "CloseNotification 3"}));
+}
+
 void TestDesktopSession::withoutServerNothingFails()
 {
-    QVERIFY(m_session.start({QStringLiteral("--no-notifications")}));
+    QVERIFY(m_desktop.start({QStringLiteral("--no-notifications")}));
     bool activated = false;
     {
-        FreedesktopNotifications notifications;
+        FreedesktopNotifications notifications(*m_sessionBus);
         notifications.notify(QStringLiteral("Koniec Odliczania"), QString(), [&] { activated = true; });
-        m_session.activate(1, QString());
+        m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+        m_desktop.activate(1, QString());
         QTest::qWait(100);
     }
     QVERIFY(!activated);
+    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
 }
 
 void TestDesktopSession::portalHoldsSuspendBack()
 {
-    QVERIFY(m_session.start());
+    QVERIFY(m_desktop.start());
     QVERIFY(m_logind.start());
-    DesktopSuspendInhibitor inhibitor;
-    inhibitor.hold(QStringLiteral("Odliczanie do 17.12.2026 14:30:00"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session.calls(), QStringList {"Inhibit 4 Odliczanie do 17.12.2026 14:30:00"}, WaitMs);
-    QTest::qWait(100); // the request's handle comes back
+    DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
+    inhibitor.hold(Reason);
+    m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+    QCOMPARE(m_desktop.calls(), QStringList {"Inhibit 4 " + Reason});
     inhibitor.release();
-    QTRY_COMPARE_WITH_TIMEOUT(m_session.calls().value(1), "Close " + FirstPortalRequest, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop.calls().value(1), "Close " + portalRequest(*m_sessionBus, 1), WaitMs);
     QCOMPARE(m_logind.calls(), QStringList());
 }
 
 // Closing the program gives the lock back before it ends, also one still on its way.
 void TestDesktopSession::lockIsReleasedWithTheProgram()
 {
-    QVERIFY(m_session.start());
+    QVERIFY(m_desktop.start());
     {
-        DesktopSuspendInhibitor inhibitor;
+        DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
         inhibitor.hold(QStringLiteral("a"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_session.calls().size(), 1, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop.calls().size(), 1, WaitMs);
     }
-    QCOMPARE(m_session.calls(), (QStringList {"Inhibit 4 a", "Close " + FirstPortalRequest}));
+    QCOMPARE(m_desktop.calls(), (QStringList {"Inhibit 4 a", "Close " + portalRequest(*m_sessionBus, 1)}));
 }
 
 void TestDesktopSession::lockReleasedBeforeItIsGrantedIsGivenBack()
 {
-    QVERIFY(m_session.start());
-    DesktopSuspendInhibitor inhibitor;
+    QVERIFY(m_desktop.start());
+    DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
     inhibitor.hold(QStringLiteral("a"));
     inhibitor.release();
-    QTRY_COMPARE_WITH_TIMEOUT(m_session.calls(), (QStringList {"Inhibit 4 a", "Close " + FirstPortalRequest}), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop.calls(),
+                              (QStringList {"Inhibit 4 a", "Close " + portalRequest(*m_sessionBus, 1)}), WaitMs);
 }
 
-// Only the suspend for idleness is held back: the user's own suspend still works.
-void TestDesktopSession::loginManagerWhereNoPortalAnswers()
+void TestDesktopSession::loginManagerWhereThePortalHoldsNothing_data()
 {
-    QVERIFY(m_session.start({QStringLiteral("--no-portal")}));
+    QTest::addColumn<QStringList>("portal");
+    QTest::addColumn<QStringList>("portalCalls");
+    QTest::newRow("no portal") << QStringList {"--no-portal"} << QStringList();
+    // The portal's gtk back end: the request's handle, then Response 2.
+    QTest::newRow("refused after its handle")
+        << QStringList {"--portal-refuses"} << QStringList {"Inhibit 4 " + Reason};
+    QTest::newRow("refused before its handle")
+        << QStringList {"--portal-refuses-first"} << QStringList {"Inhibit 4 " + Reason};
+}
+
+// Only the suspend for idleness is held back: the user's own suspend still works. What the portal refused is
+// not given back to it.
+void TestDesktopSession::loginManagerWhereThePortalHoldsNothing()
+{
+    QFETCH(QStringList, portal);
+    QFETCH(QStringList, portalCalls);
+    QVERIFY(m_desktop.start(portal));
     QVERIFY(m_logind.start());
-    DesktopSuspendInhibitor inhibitor;
-    inhibitor.hold(QStringLiteral("Odliczanie do 14:30"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(),
-                              QStringList {"Inhibit idle Odliczak Odliczanie do 14:30 block /org/freedesktop/login1"},
-                              WaitMs);
-    QTest::qWait(100); // the lock comes back
+    DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
+    inhibitor.hold(Reason);
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {LoginManagerLock.arg(Reason)}, WaitMs);
+    m_systemBus->waitForCalls(QDeadlineTimer(WaitMs)); // the lock comes back
     inhibitor.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls().value(1), QString("Inhibit released"), WaitMs);
+    m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+    QCOMPARE(m_desktop.calls(), portalCalls);
 }
 
 void TestDesktopSession::withNeitherNothingFails()
 {
-    QVERIFY(m_session.start({QStringLiteral("--no-portal")}));
+    QVERIFY(m_desktop.start({QStringLiteral("--no-portal")}));
     m_logind.stop();
-    DesktopSuspendInhibitor inhibitor;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("nothing keeps the computer awake while counting"));
+    DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
     inhibitor.hold(QStringLiteral("a"));
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(warned("nothing keeps the computer awake while counting"), WaitMs);
     inhibitor.release();
+}
+
+void TestDesktopSession::frozenSessionBus_data()
+{
+    QTest::addColumn<bool>("usedBefore");
+    QTest::newRow("before its first use") << false;
+    QTest::newRow("after it") << true;
+}
+
+// A session bus that stops answering holds up nothing of the thread that uses it: the notification fails after
+// its limit, the lock falls back to the login manager after the portal's, and the close waits a moment only.
+void TestDesktopSession::frozenSessionBus()
+{
+    QFETCH(bool, usedBefore);
+    QVERIFY(m_desktop.start());
+    QVERIFY(m_logind.start());
+    LoopWatch watch;
+    QElapsedTimer closing;
+    {
+        FreedesktopNotifications notifications(*m_sessionBus);
+        DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
+        if (usedBefore) {
+            notifications.notify(QStringLiteral("a"), QString(), [] {});
+            m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+            QCOMPARE(m_desktop.calls().size(), 1);
+        }
+        m_sessionDaemon->freeze();
+        notifications.notify(QStringLiteral("Koniec Odliczania"), QString(), [] {});
+        inhibitor.hold(Reason);
+        QTRY_VERIFY_WITH_TIMEOUT(warned("the notification did not reach the desktop"), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {LoginManagerLock.arg(Reason)}, WaitMs);
+        closing.start();
+    }
+    QVERIFY2(closing.elapsed() < CloseLimitMs, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY2(watch.longestPauseMs() < PauseLimitMs, qPrintable(QString::number(watch.longestPauseMs())));
+}
+
+void TestDesktopSession::frozenSystemBus_data()
+{
+    QTest::addColumn<bool>("usedBefore");
+    QTest::newRow("before its first use") << false;
+    QTest::newRow("after it") << true;
+}
+
+// Without a portal, a system bus that stops answering leaves the lock to fail after its limit, and holds up
+// nothing else.
+void TestDesktopSession::frozenSystemBus()
+{
+    QFETCH(bool, usedBefore);
+    QVERIFY(m_desktop.start({QStringLiteral("--no-portal")}));
+    QVERIFY(m_logind.start());
+    LoopWatch watch;
+    QElapsedTimer closing;
+    {
+        DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
+        if (usedBefore) {
+            inhibitor.hold(QStringLiteral("a"));
+            QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {LoginManagerLock.arg("a")}, WaitMs);
+            m_systemBus->waitForCalls(QDeadlineTimer(WaitMs));
+        }
+        m_systemDaemon->freeze();
+        inhibitor.hold(Reason);
+        QTRY_VERIFY_WITH_TIMEOUT(warned("nothing keeps the computer awake while counting"), WaitMs);
+        inhibitor.hold(QStringLiteral("b"));
+        m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs)); // no portal: the login manager's lock is asked for
+        closing.start(); // with that still on its way
+    }
+    QVERIFY2(closing.elapsed() < CloseLimitMs, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY2(watch.longestPauseMs() < PauseLimitMs, qPrintable(QString::number(watch.longestPauseMs())));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopSession)

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-// Records the notifications instead of showing them; a test picks one with activate().
+// Records the notifications instead of showing them, and how often the program's was withdrawn.
 class FakeNotifications final : public INotifications {
 public:
     struct Shown {
@@ -22,7 +22,13 @@ public:
         shown.append({summary, body, std::move(onActivated)});
         Journal::note(journal, "notify " + summary);
     }
+    void withdraw() override
+    {
+        ++withdrawn;
+        Journal::note(journal, QStringLiteral("withdraw"));
+    }
     QList<Shown> shown;
+    int withdrawn = 0;
     Journal* journal = nullptr;
 };
 

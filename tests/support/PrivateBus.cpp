@@ -54,9 +54,14 @@ PrivateBus::PrivateBus(Kind kind)
 
 PrivateBus::~PrivateBus()
 {
+    thaw();
     m_daemon.kill();
     m_daemon.waitForFinished(StartTimeoutMs);
 }
+
+void PrivateBus::freeze() { ::kill(pid_t(m_daemon.processId()), SIGSTOP); }
+
+void PrivateBus::thaw() { ::kill(pid_t(m_daemon.processId()), SIGCONT); }
 
 QString PrivateBus::deadAddress() const { return "unix:path=" + m_dir.filePath(QStringLiteral("nobody_listens")); }
 
@@ -121,3 +126,5 @@ void FakeDesktopSession::activate(uint id, const QString& token) const
 {
     call(QStringLiteral("Activate"), {id, token});
 }
+
+void FakeDesktopSession::flood(uint id, int count) const { call(QStringLiteral("Flood"), {id, count}); }

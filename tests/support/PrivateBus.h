@@ -17,6 +17,10 @@ public:
     explicit PrivateBus(Kind kind);
     ~PrivateBus();
     bool isRunning() const { return !m_address.isEmpty(); }
+    // Stops the daemon (SIGSTOP) as a bus that no longer answers, and lets it go on. Nothing of the test may wait
+    // for that bus meanwhile: a fake's calls() waits.
+    void freeze();
+    void thaw();
     // An address in the same folder where no bus listens.
     QString deadAddress() const;
 
@@ -70,10 +74,14 @@ public:
 };
 
 // The fake desktop portal and notification server (fake_desktop_session) on the private session bus.
-// --no-portal, --no-notifications: leaves that one out.
+// --no-portal, --no-notifications: leaves that one out; --portal-refuses, --portal-refuses-first: the portal
+// ends each request with Response 2 after handing it out, or before; --server=<name>:<version>: what the
+// notification server says it is.
 class FakeDesktopSession : public FakeService {
 public:
     FakeDesktopSession();
     // As the user picking notification `id`: the server hands over an activation token, then the action.
     void activate(uint id, const QString& token) const;
+    // As a server gone wrong: the action of notification `id`, `count` times over.
+    void flood(uint id, int count) const;
 };

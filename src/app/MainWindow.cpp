@@ -55,7 +55,12 @@ MainWindow::MainWindow(Application& app, const Services& services, QString execu
     QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
 }
 
-MainWindow::~MainWindow() = default;
+// The application stops following the window before it goes: its closing on the way would tell of a move.
+MainWindow::~MainWindow()
+{
+    if (m_app.mainForm() == this)
+        m_app.setMainForm(nullptr);
+}
 
 void MainWindow::wireSubsystems()
 {

@@ -137,7 +137,7 @@ void Application::followWindowSystem(QEvent* event)
             backBySystem();
         break;
     case QEvent::Show: // spontaneous: mapped or exposed again, possibly before the state says so
-        if (event->spontaneous() || !m_mainForm->isMinimized())
+        if (m_mainForm->isVisible() && (event->spontaneous() || !m_mainForm->isMinimized()))
             backBySystem();
         break;
     case QEvent::Hide: // spontaneous: minimised, otherwise hidden or closed

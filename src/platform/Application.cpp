@@ -112,6 +112,7 @@ void Application::setPlace(WindowPlace place)
     if (place == m_place)
         return;
     m_place = place;
+    m_deactivatedAway = false;
     showTitle();
     emit windowPlaceChanged(place);
 }
@@ -124,9 +125,11 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
 }
 
 // What the window system did to the window, and a show or hide that came from elsewhere in the program (the
-// first show at start-up, the close). The events come as the window system knows them, which is not always
-// the truth: Qt on Wayland never learns that the compositor brought a minimised window back, and may report
-// the return with the old state told wrong. A window that becomes active again is on the screen.
+// first show at start-up, the close). The window system's word is its state changes, which Qt also echoes as
+// spontaneous shows and hides (and as a show for an expose that may be left over from before a minimising).
+// That word is not always the truth: Qt on Wayland never learns that the compositor brought a minimised window
+// back, and may report the return with the old state told wrong; a window that becomes active again after it
+// lost the activation away is on the screen.
 void Application::followWindowSystem(QEvent* event)
 {
     switch (event->type()) {
@@ -136,18 +139,19 @@ void Application::followWindowSystem(QEvent* event)
         else if (m_mainForm->isVisible())
             backBySystem();
         break;
-    case QEvent::Show: // spontaneous: mapped or exposed again, possibly before the state says so
-        if (m_mainForm->isVisible() && (event->spontaneous() || !m_mainForm->isMinimized()))
+    case QEvent::Show:
+        if (!event->spontaneous() && !m_mainForm->isMinimized())
             backBySystem();
         break;
-    case QEvent::Hide: // spontaneous: minimised, otherwise hidden or closed
-        if (event->spontaneous())
-            minimizedBySystem();
-        else
+    case QEvent::Hide:
+        if (!event->spontaneous())
             setPlace(WindowPlace::Hidden);
         break;
     case QEvent::ActivationChange:
-        if (m_place == WindowPlace::Minimized && m_mainForm->isActiveWindow())
+        // An activation still on its way from before (a show, a restore) says nothing.
+        if (!m_mainForm->isActiveWindow())
+            m_deactivatedAway = m_place != WindowPlace::Shown;
+        else if (m_place == WindowPlace::Minimized && m_deactivatedAway)
             backBySystem();
         break;
     default:

@@ -108,6 +108,7 @@ private:
     QString m_title;
     std::function<WindowPlace()> m_awayPlace;
     WindowPlace m_place = WindowPlace::Shown;
+    bool m_deactivatedAway = false; // the window lost the activation since it left the screen
     bool m_terminating = false;
     int m_moving = 0; // while this object itself moves the main window
 };

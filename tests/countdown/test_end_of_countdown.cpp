@@ -91,6 +91,7 @@ struct Seen {
 class TestEndOfCountdown : public QObject {
     Q_OBJECT
 private slots:
+    void nothingChosen_data();
     void nothingChosen();
     void everythingChosenStartsInOrder();
     void missingTextBoxComesBeforeTheProgram();
@@ -110,18 +111,29 @@ private:
     QTemporaryDir m_files;
 };
 
+void TestEndOfCountdown::nothingChosen_data()
+{
+    QTest::addColumn<bool>("notificationArea");
+    QTest::newRow("hidden in the tray") << true;
+    QTest::newRow("minimised to the taskbar") << false;
+}
+
 void TestEndOfCountdown::nothingChosen()
 {
+    QFETCH(bool, notificationArea);
     MainWindowFixture f(Start);
+    f.desktop.notificationArea = notificationArea;
     f.window->show();
-    f.window->frame().hideAction()->trigger(); // hidden in the tray when the end comes
+    f.window->frame().hideAction()->trigger(); // away when the end comes
     QCoreApplication::processEvents(); // the window system's answers arrive
-    QVERIFY(!f.window->isVisible());
+    QVERIFY(!f.window->isVisible() || f.window->isMinimized());
     startOneSecond(f);
     f.tick();
 
     QVERIFY(!f.window->countdown().running());
     QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->isMinimized());
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Shown);
     QVERIFY(!f.window->frame().hideAction()->isChecked());
     // The end's handler has returned: the flashing goes on on its timer.
     QCOMPARE(f.window->endOfCountdown().flashTimer()->interval(), 500);

@@ -3,6 +3,7 @@
 // recorded, not made), and the memory a picture leaves behind once its window is closed. Runs offscreen.
 #include "app/MainWindow.h"
 #include "countdown/Countdown.h"
+#include "countdown/EndOfCountdown.h"
 #include "platform/AlertSound.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
@@ -176,6 +178,13 @@ template <typename T> T* control(QWidget* window, const char* name)
     return window->findChild<T*>(QLatin1String(name));
 }
 
+void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void closePictureWindows()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -260,9 +269,15 @@ int main(int argc, char* argv[])
     qtApp.installEventFilter(&watcher);
     control<UpDown>(&window, "secondsSpin")->step(UpDown::Button::Up);
     control<GlyphButton>(&window, "startStopButton")->performClick();
-    window.countdown().onTick(); // shows 1 s
-    timeline.clock.start();
-    window.countdown().onTick(); // reaches zero: the end of the countdown
+    // A tick a second, until the one that reaches zero; the timeline starts at each.
+    do {
+        runEventsFor(1000);
+        timeline.clock.start();
+        window.countdown().onTick();
+    } while (window.countdown().running());
+    // The flashing runs on its timer; the power action comes after it.
+    while (window.endOfCountdown().flashing())
+        runEventsFor(50);
     const double whole = double(timeline.clock.nsecsElapsed()) / 1e6;
 
     std::printf("end of a countdown, from the tick that reaches zero (ms):\n");

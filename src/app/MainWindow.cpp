@@ -57,7 +57,12 @@ MainWindow::MainWindow(Application& app, const Services& services, QString execu
     QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
 }
 
-MainWindow::~MainWindow() = default;
+// The application stops following the window before it goes: its closing on the way would tell of a move.
+MainWindow::~MainWindow()
+{
+    if (m_app.mainForm() == this)
+        m_app.setMainForm(nullptr);
+}
 
 void MainWindow::wireSubsystems()
 {
@@ -69,9 +74,8 @@ void MainWindow::wireSubsystems()
                                  ui.secondsSpin, ui.targetDatePicker, ui.targetTimePicker, ui.startStopButton,
                                  ui.resetButton, ui.statusBar, m_frame->trayIcon()},
                                 m_app, m_services.clock, m_services.suspendInhibitor, this);
-    m_endOfCountdown
-        = new EndOfCountdown({ui.quitAtEndCheck, ui.statusBar, m_frame->hideAction()}, m_app, m_services.clock,
-                             m_services.desktop, m_services.notifications, *m_countdown, this);
+    m_endOfCountdown = new EndOfCountdown({ui.quitAtEndCheck, ui.statusBar}, m_app, m_services.desktop,
+                                          m_services.notifications, *m_countdown, this);
     m_powerAction = new PowerAction(
         {ui.powerActionCheck, ui.shutdownRadio, ui.forcedShutdownRadio, ui.logOffRadio, ui.restartRadio}, m_app,
         m_services.power, m_services.notifications, this);
@@ -86,7 +90,8 @@ void MainWindow::wireSubsystems()
                              m_app, m_services.dialogs, this);
     m_textMessage = new TextMessage({ui.textMessageCheck, ui.textSettingsButton}, m_app, m_services.dialogs, this);
 
-    m_countdown->setOnReachedZero([this] { m_endOfCountdown->finishCountdown(); });
+    connect(m_countdown, &Countdown::ended, m_endOfCountdown,
+            [this](qint64 lateMs) { m_app.guard([&] { m_endOfCountdown->finishCountdown(lateMs); }); });
     m_endOfCountdown->setActions({
         {[this] { return m_soundAlerts->alertArmed(); }, [this] { m_soundAlerts->playAlertSound(); }},
         {[this] { return m_soundAlerts->soundFileReady(); }, [this] { m_soundAlerts->startSoundFile(); }},
@@ -94,7 +99,13 @@ void MainWindow::wireSubsystems()
         {[this] { return m_textMessage->textMessageArmed(); }, [this] { m_textMessage->showTextMessage(); }},
         {[this] { return m_programLaunch->programChosen(); }, [this] { m_programLaunch->runChosenProgram(); }},
         {[this] { return m_powerAction->powerActionArmed(); }, [this] { m_powerAction->performPowerAction(); }},
+        [this] { return m_powerAction->leftUndoneText(); },
     });
+    // Without a notification area only the taskbar can bring the program back: put away, it stays there.
+    m_app.setAwayPlace(
+        [this] { return m_services.desktop.hasNotificationArea() ? WindowPlace::Hidden : WindowPlace::Minimized; });
+    connect(&m_app, &Application::windowPlaceChanged, m_frame,
+            [this] { m_frame->hideAction()->setChecked(!m_app.windowShown()); });
     m_app.bind(m_frame, &MainFrame::hideTriggered, this, &MainWindow::onHideTriggered);
     connect(m_frame, &MainFrame::quitTriggered, this, &QWidget::close);
     m_app.bind(m_frame, &MainFrame::aboutImageClicked, this, &MainWindow::onAboutImageClicked);
@@ -168,18 +179,14 @@ bool MainWindow::checkForUpdate(int mode)
     return updater.asksToEnd(mode);
 }
 
+// "Ukryj" from the menu, the tray icon or the hide icon: off the screen when it is on it, else back. Its tick
+// follows where the window is.
 void MainWindow::onHideTriggered()
 {
-    if (m_frame->hideAction()->isChecked()) {
-        // Without a notification area only the taskbar can bring the program back: it stays there. With
-        // one, the entry goes first, so that the window is withdrawn at once instead of being minimised on
-        // the way: the window manager's late word of that minimising would hide it again after a restore.
-        if (m_services.desktop.hasNotificationArea())
-            m_app.hideTaskbarEntry();
-        m_app.minimize();
+    if (m_app.windowShown()) {
+        m_app.putAway();
     } else {
         m_app.restore();
-        m_app.showTaskbarEntry();
         m_app.bringToFront();
     }
 }
@@ -199,25 +206,6 @@ void MainWindow::onSettingsImageClicked()
         m_saveNotificationOnClose = *save;
 }
 
-// Qt also tells of a minimised window going and coming back (spontaneous events); one coming back may be
-// exposed before its state says so.
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    const bool onScreen = isVisible() && (event->spontaneous() || !isMinimized());
-    m_app.guard([this, onScreen] { m_countdown->setWindowShown(onScreen); });
-    if (!event->spontaneous() && !m_app.changingWindowState())
-        m_app.guard([this] { m_app.showTaskbarEntry(); });
-}
-
-void MainWindow::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_app.guard([this] { m_countdown->setWindowShown(false); });
-    if (!event->spontaneous() && !m_app.changingWindowState())
-        m_app.guard([this] { m_app.hideTaskbarEntry(); });
-}
-
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
@@ -225,6 +213,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // is no close of the program's own, and saves nothing.
     if (m_app.terminating())
         return;
+    // An end still flashing does what comes after the flashing now (its power action included): the program
+    // will not be there when the flashing would be over.
+    m_app.guard([this] { m_endOfCountdown->finishFlashingNow(); });
     // The close hook never vetoes: a save that fails is shown and the program still ends, so that it can
     // always be ended. The loop ends once the running handler has returned.
     m_app.guard([this] {
@@ -234,30 +225,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_app.terminate();
 }
 
+// The window's size is fixed: a maximise by the window manager is undone. Where the window is, the application
+// follows.
 void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || m_app.changingWindowState())
-        return;
-    const auto previous = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-    m_app.guard([this, previous] { onWindowStateChanged(previous); });
-}
-
-// The window manager minimised, restored or maximised the window: keep the taskbar entry in step.
-void MainWindow::onWindowStateChanged(Qt::WindowStates previous)
-{
-    const bool notificationArea = m_services.desktop.hasNotificationArea();
-    if (windowState() & Qt::WindowMinimized) {
-        m_app.noteMinimizedBySystem();
-        if (notificationArea)
-            m_app.hideTaskbarEntry();
-    } else if (previous & Qt::WindowMinimized || windowState() & Qt::WindowMaximized) {
-        if (windowState() & Qt::WindowMaximized)
-            setWindowState(windowState() & ~Qt::WindowMaximized); // the size is fixed
-        m_app.noteRestoredBySystem();
-        m_app.showTaskbarEntry();
-        // Restored from the taskbar after hiding without a notification area: shown, so no longer hidden.
-        if (!notificationArea)
-            m_frame->hideAction()->setChecked(false);
-    }
+    if (event->type() == QEvent::WindowStateChange && windowState() & Qt::WindowMaximized)
+        setWindowState(windowState() & ~Qt::WindowMaximized);
 }

@@ -40,6 +40,7 @@ public:
 
     MainFrame& frame() const { return *m_frame; }
     Countdown& countdown() const { return *m_countdown; }
+    EndOfCountdown& endOfCountdown() const { return *m_endOfCountdown; }
     PowerAction& powerAction() const { return *m_powerAction; }
     ProgramLaunch& programLaunch() const { return *m_programLaunch; }
     SoundAlerts& soundAlerts() const { return *m_soundAlerts; }
@@ -47,8 +48,6 @@ public:
     TextMessage& textMessage() const { return *m_textMessage; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -63,7 +62,6 @@ private:
     void onHideTriggered();
     void onAboutImageClicked();
     void onSettingsImageClicked();
-    void onWindowStateChanged(Qt::WindowStates previous);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     Application& m_app;

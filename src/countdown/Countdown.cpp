@@ -18,7 +18,6 @@ namespace {
 const QString StartCaption = QStringLiteral("Rozpocznij odliczanie");
 const QString StopCaption = QStringLiteral("Przerwij odliczanie");
 const QString IdleTitle = QStringLiteral("Odliczak");
-constexpr int TickMs = 1000;
 } // namespace
 
 Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, ISuspendInhibitor& suspendInhibitor,
@@ -49,16 +48,17 @@ Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, 
     app.bindClick(controls.startStopButton, [this] { toggleCountdown(); });
     app.bindClick(controls.resetButton, [this] { onResetClicked(); });
     app.bind(m_tickTimer, &QTimer::timeout, this, &Countdown::onTick);
+    app.bind(&app, &Application::windowPlaceChanged, this, &Countdown::onWindowPlaceChanged);
 
     // A precise timer stays on its one-second grid; the tick is never re-timed.
     m_tickTimer->setTimerType(Qt::PreciseTimer);
-    m_tickTimer->setInterval(TickMs);
+    m_tickTimer->setInterval(int(TickMs));
     tickWhileNeeded();
 }
 
 void Countdown::initCountdownState()
 {
-    m_running = false;
+    m_deadlineMs.reset();
     m_remaining = 0;
     m_controls.trayIcon->setHint(IdleTitle); // the title keeps its start-up text until the first stop or end
     showClockPanels();
@@ -75,34 +75,59 @@ void Countdown::initTargetPickers()
     m_controls.targetTimePicker->setTimePart(m_clock.timeOfDay());
 }
 
-// The target is the date picker's day at the time picker's time; none unless it lies ahead.
-std::optional<uint32_t> Countdown::secondsToTarget()
+// The target is the date picker's day at the time picker's time, and counts only while it lies ahead. Idle,
+// it gives the values; running, the deadline.
+bool Countdown::takeTargetAhead()
 {
     m_controls.targetDatePicker->setTimePart(m_controls.targetTimePicker->value());
     const DateTimeValue target = m_controls.targetDatePicker->value();
-    return secondsToGo(target, m_clock.now());
+    const DateTimeValue now = m_clock.now();
+    if (!running()) {
+        const std::optional<uint32_t> seconds = secondsToGo(target, now);
+        if (seconds)
+            m_remaining = *seconds;
+        return seconds.has_value();
+    }
+    const std::optional<int64_t> ahead = msToGo(target, now);
+    if (ahead)
+        m_deadlineMs = zeroTickFor(m_clock.sinceBootMs() + *ahead, m_lastTickMs);
+    return ahead.has_value();
 }
 
-uint32_t Countdown::secondsToDeadline() const { return secondsUntil(m_deadlineMs, m_clock.sinceBootMs()); }
+// The next tick on the one-second grid, which shows the values that a start or a step sets.
+int64_t Countdown::nextTick(int64_t nowMs) const { return gridTickAtOrBefore(m_lastTickMs, nowMs) + TickMs; }
 
-// A value set by the user or by a target: a running countdown's deadline moves with it.
+uint32_t Countdown::remainingSeconds() const
+{
+    return running() ? secondsUntil(*m_deadlineMs, nextTick(m_clock.sinceBootMs())) : m_remaining;
+}
+
+RemainingTime Countdown::remaining() const { return splitSeconds(remainingSeconds()); }
+
+std::optional<DateTimeValue> Countdown::endsAt() const
+{
+    if (!running())
+        return std::nullopt;
+    return m_clock.now() + double(*m_deadlineMs - m_clock.sinceBootMs()) / DateTimeUtil::MsPerDay;
+}
+
+// A value set by the user: running, the next tick shows it.
 void Countdown::setRemaining(uint32_t seconds)
 {
-    if (m_running)
-        m_deadlineMs += (int64_t(seconds) - int64_t(m_remaining)) * 1000;
-    m_remaining = seconds;
+    if (running())
+        m_deadlineMs = nextTick(m_clock.sinceBootMs()) + int64_t(seconds) * 1000;
+    else
+        m_remaining = seconds;
 }
 
 void Countdown::recalculateCountdown()
 {
-    if (const auto seconds = secondsToTarget())
-        setRemaining(*seconds);
-    showRemaining(m_remaining);
+    takeTargetAhead();
+    showRemaining(remainingSeconds());
 }
 
 void Countdown::showRemaining(uint32_t seconds)
 {
-    m_countNotShown.reset();
     const RemainingTime t = splitSeconds(seconds);
     for (auto [edit, spin, value] : {std::tuple {m_controls.hoursEdit, m_controls.hoursSpin, t.hours},
                                      std::tuple {m_controls.minutesEdit, m_controls.minutesSpin, t.minutes},
@@ -118,20 +143,11 @@ void Countdown::showRemaining(uint32_t seconds)
 void Countdown::showRunning(uint32_t seconds)
 {
     const QString text = remainingText(splitSeconds(seconds));
-    if (m_windowShown)
-        showCountInWindow(seconds, text);
-    else
-        m_countNotShown = seconds;
-    setRemainingTexts(text);
-}
-
-// The window's part of a tick's count: the edits, and while the countdown runs the countdown panel (a stop or
-// the end puts its own text there).
-void Countdown::showCountInWindow(uint32_t seconds, const QString& text)
-{
-    showRemaining(seconds);
-    if (m_running)
+    if (m_app.windowShown()) {
+        showRemaining(seconds);
         m_controls.statusBar->setPanelText(StatusPanel::Countdown, QStringLiteral("Do konca pozostalo: ") + text);
+    }
+    setRemainingTexts(text);
 }
 
 void Countdown::setPickersToNow()
@@ -172,38 +188,56 @@ void Countdown::showIdleForm()
     setRemainingTexts(IdleTitle);
 }
 
-void Countdown::markEnded()
+void Countdown::start()
 {
-    m_running = false;
+    if (running())
+        return;
+    keepTicking(); // a start while the window is away (made by the program) brings the tick back
+    // The first tick shows the values as they stand, a target ahead the seconds left to it.
+    m_deadlineMs = nextTick(m_clock.sinceBootMs()) + int64_t(m_remaining) * 1000;
+    takeTargetAhead();
+    m_controls.startStopButton->setText(StopCaption);
+    const DateTimeValue end = *endsAt();
+    m_suspendInhibitor.hold(
+        QStringLiteral("Odliczanie do %1 %2").arg(DateTimeUtil::dateToStr(end), DateTimeUtil::timeToStr(end)));
+    emit started();
+}
+
+void Countdown::stop()
+{
+    if (!running())
+        return;
+    leaveRunning(remainingSeconds());
+    showIdleForm();
+    emit stopped();
+}
+
+// No longer running: the values held from here on are `remaining`. A window away missed the last ticks, and
+// shows them at once.
+void Countdown::leaveRunning(uint32_t remaining)
+{
+    m_remaining = remaining;
+    m_deadlineMs.reset();
     m_suspendInhibitor.release();
     tickWhileNeeded();
+    if (!m_app.windowShown())
+        showRemaining(remaining);
 }
 
 void Countdown::toggleCountdown()
 {
-    if (m_running) {
-        markEnded();
-        showIdleForm();
-        return;
-    }
-    m_running = true;
-    tickWhileNeeded(); // a start while the window is away (made by the program) brings the tick back
-    // The first tick shows the values as they stand: the deadline lies that much beyond the next tick.
-    const int64_t now = m_clock.sinceBootMs();
-    const int64_t nextTick = m_lastTickMs + (std::max<int64_t>(now - m_lastTickMs, 0) / TickMs + 1) * TickMs;
-    m_deadlineMs = nextTick + int64_t(m_remaining) * 1000;
-    m_controls.startStopButton->setText(StopCaption);
-    const DateTimeValue end = m_clock.now() + double(m_deadlineMs - now) / DateTimeUtil::MsPerDay;
-    m_suspendInhibitor.hold(
-        QStringLiteral("Odliczanie do %1 %2").arg(DateTimeUtil::dateToStr(end), DateTimeUtil::timeToStr(end)));
+    if (running())
+        stop();
+    else
+        start();
 }
 
 void Countdown::onResetClicked()
 {
-    if (m_running)
+    if (running())
         m_controls.startStopButton->performClick();
     setPickersToNow();
-    m_remaining = 0;
+    setRemaining(0);
     recalculateCountdown();
 }
 
@@ -214,34 +248,33 @@ void Countdown::showClockPanels()
     m_controls.statusBar->setPanelText(StatusPanel::Date, DateTimeUtil::dateToStr(now));
 }
 
-void Countdown::setWindowShown(bool shown)
+// Back on the screen, before the first frame: the clock, and the count of the last tick on the grid, also
+// when ticks were held up meanwhile (a suspend, a frozen program).
+void Countdown::onWindowPlaceChanged()
 {
-    if (shown == m_windowShown)
-        return;
-    m_windowShown = shown;
     tickWhileNeeded();
-    if (!shown)
+    if (!m_app.windowShown())
         return;
-    // Before the first frame: the clock, and the count of the last tick, or when ticks were held up meanwhile
-    // (a suspend, a frozen program) the count as it stands now.
     showClockPanels();
-    const int64_t now = m_clock.sinceBootMs();
-    if (m_running && now - m_lastTickMs >= TickMs)
-        showRunning(secondsUntilRoundedUp(m_deadlineMs, now));
-    else if (m_countNotShown)
-        showCountInWindow(*m_countNotShown, remainingText(splitSeconds(*m_countNotShown)));
+    if (!running())
+        return;
+    takeTargetAhead();
+    showRunning(secondsUntil(*m_deadlineMs, gridTickAtOrBefore(m_lastTickMs, m_clock.sinceBootMs())));
 }
 
 // The tick runs while it has something to show: the window on the screen, or a running countdown.
 void Countdown::tickWhileNeeded()
 {
-    const bool needed = m_windowShown || m_running;
-    if (needed == m_tickTimer->isActive())
-        return;
-    if (!needed) {
+    if (m_app.windowShown() || running())
+        keepTicking();
+    else
         m_tickTimer->stop();
+}
+
+void Countdown::keepTicking()
+{
+    if (m_tickTimer->isActive())
         return;
-    }
     m_tickTimer->start();
     m_lastTickMs = m_clock.sinceBootMs(); // the one-second grid starts again here
 }
@@ -249,18 +282,16 @@ void Countdown::tickWhileNeeded()
 void Countdown::onTick()
 {
     m_lastTickMs = m_clock.sinceBootMs();
-    if (m_windowShown)
+    if (m_app.windowShown())
         showClockPanels();
-    if (!m_running)
+    if (!running())
         return;
-    // A target ahead gives the remaining time; otherwise the deadline does, also after a sleep.
-    if (const auto seconds = secondsToTarget())
-        setRemaining(*seconds);
-    else
-        m_remaining = secondsToDeadline();
-    showRunning(m_remaining);
-    if (m_remaining != 0)
-        --m_remaining;
-    else if (m_onReachedZero)
-        m_onReachedZero();
+    takeTargetAhead();
+    const uint32_t left = secondsUntil(*m_deadlineMs, m_lastTickMs);
+    showRunning(left);
+    if (left != 0)
+        return;
+    const qint64 lateMs = std::max<qint64>(m_lastTickMs - *m_deadlineMs, 0);
+    leaveRunning(0);
+    emit ended(lateMs);
 }

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 
 class Application;
 class DateTimePicker;
@@ -21,11 +21,12 @@ class UpDown;
 
 // The remaining time: set as a duration with three spins or as a target date and time with two pickers,
 // counted down by a one-second tick and shown in the status bar, the program's title and the tray
-// tooltip. When a running countdown reaches zero the tick hands over to the end of the countdown.
+// tooltip. When a running countdown reaches zero it ends, and whoever follows ended() takes over.
 //
-// A running countdown keeps a deadline on the clock that counts on while the computer sleeps, so that a
-// suspend, a frozen process or a late tick costs it nothing; while it runs, the computer is kept from
-// suspending itself for idleness.
+// While a countdown runs its one truth is the deadline: the moment, on the clock that counts on while the
+// computer sleeps, of the tick that shows zero. What is left, the values shown and the title all come from
+// it, so that a suspend, a frozen process or a late tick costs nothing; a value the user sets or a target
+// ahead sets the deadline outright. While it runs, the computer is kept from suspending itself for idleness.
 //
 // While the window is off the screen (hidden in the tray, minimised) nothing shows the clock, so an idle
 // program stops its tick there and sleeps; a running countdown keeps it for the tray tooltip, the title of a
@@ -49,7 +50,8 @@ public:
         TrayIcon* trayIcon;
     };
 
-    // The tick starts here; it runs while the window is on the screen or a countdown runs.
+    // The tick starts here; it runs while the window is on the screen or a countdown runs. The window's place
+    // is the application's.
     Countdown(const Controls& controls, Application& app, IClock& clock, ISuspendInhibitor& suspendInhibitor,
               QObject* parent);
 
@@ -58,26 +60,37 @@ public:
     // Start-up: both pickers hold the present moment, which is also their earliest date.
     void initTargetPickers();
 
-    // What the tick runs when a running countdown has reached zero.
-    void setOnReachedZero(std::function<void()> handler) { m_onReachedZero = std::move(handler); }
-    // The end of a countdown: no longer running.
-    void markEnded();
+    // Starts from the values as they stand, or towards the target when the pickers hold one ahead; the first
+    // tick, within a second, shows the values. Does nothing while running.
+    void start();
+    // Interrupts a running countdown: the idle texts come back, the values stay.
+    void stop();
+    // The start/stop button's click.
+    void toggleCountdown();
+
+    bool running() const { return m_deadlineMs.has_value(); }
+    // Idle, the values set; running, those that the next tick shows.
+    RemainingTime remaining() const;
+    // While running, the moment (local time) of the tick that shows zero and ends the countdown.
+    std::optional<DateTimeValue> endsAt() const;
+
     // The start/stop button reads "start", the title and the tray tooltip the program's name, the
     // remaining-time panel is empty.
     void showIdleForm();
     // The title and the tray tooltip, which show the remaining time while counting.
     void setRemainingTexts(const QString& text);
 
-    RemainingTime remaining() const { return splitSeconds(m_remaining); }
-    bool running() const { return m_running; }
     QTimer* tickTimer() const { return m_tickTimer; }
-
-    // The main window came onto the screen or left it (hidden, minimised).
-    void setWindowShown(bool shown);
-
     void onTick();
     void recalculateCountdown();
-    void toggleCountdown();
+
+signals:
+    void started();
+    // Interrupted before zero (the start/stop button, the reset).
+    void stopped();
+    // Reached zero and no longer running; `lateMs` is how long after its deadline the end came (a suspend or
+    // a frozen program makes it late).
+    void ended(qint64 lateMs);
 
 private:
     void onHoursStepped();
@@ -86,13 +99,16 @@ private:
     void onSpinStepped(int32_t RemainingTime::*field, UpDown* spin);
     void onTargetChanged();
     void onResetClicked();
-    std::optional<uint32_t> secondsToTarget();
-    uint32_t secondsToDeadline() const;
+    void onWindowPlaceChanged();
+    bool takeTargetAhead();
+    uint32_t remainingSeconds() const;
     void setRemaining(uint32_t seconds);
+    int64_t nextTick(int64_t nowMs) const;
+    void leaveRunning(uint32_t remaining);
     void showRemaining(uint32_t seconds);
     void showRunning(uint32_t seconds);
-    void showCountInWindow(uint32_t seconds, const QString& text);
     void tickWhileNeeded();
+    void keepTicking();
     void setPickersToNow();
     void showClockPanels();
 
@@ -101,13 +117,8 @@ private:
     IClock& m_clock;
     ISuspendInhibitor& m_suspendInhibitor;
     QTimer* m_tickTimer;
-    std::function<void()> m_onReachedZero;
-    uint32_t m_remaining = 0; // seconds
-    bool m_running = false;
-    bool m_windowShown = true; // as the start-up leaves it
-    // The count of the last tick while the window was away, for the edits when it shows again.
-    std::optional<uint32_t> m_countNotShown;
-    // On the clock since boot: the last tick, and while running the moment that shows zero.
+    // On the clock since boot: while running, the deadline; the last tick, which sets the one-second grid.
+    std::optional<int64_t> m_deadlineMs;
     int64_t m_lastTickMs = 0;
-    int64_t m_deadlineMs = 0;
+    uint32_t m_remaining = 0; // seconds, while idle
 };

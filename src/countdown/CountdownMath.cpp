@@ -4,13 +4,26 @@
 #include <cmath>
 #include <limits>
 
-std::optional<uint32_t> secondsToGo(DateTimeValue target, DateTimeValue now)
+namespace {
+constexpr int64_t SecondsTop = std::numeric_limits<uint32_t>::max();
+
+// Division that rounds towards minus infinity, for moments on either side of the grid's.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+} // namespace
+
+std::optional<int64_t> msToGo(DateTimeValue target, DateTimeValue now)
 {
     if (DateTimeUtil::sameMoment(target, now) || target < now)
         return std::nullopt;
-    const double s = std::fabs(target - now) * 86400.0;
-    constexpr double top = std::numeric_limits<uint32_t>::max();
-    return s >= top ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(s);
+    return int64_t(std::floor((target - now) * DateTimeUtil::MsPerDay));
+}
+
+std::optional<uint32_t> secondsToGo(DateTimeValue target, DateTimeValue now)
+{
+    const std::optional<int64_t> ms = msToGo(target, now);
+    if (!ms)
+        return std::nullopt;
+    return uint32_t(std::min(*ms / 1000, SecondsTop));
 }
 
 RemainingTime splitSeconds(uint32_t secs)
@@ -26,18 +39,15 @@ uint32_t totalSeconds(const RemainingTime& t)
     return uint32_t(t.hours) * 3600 + uint32_t(t.minutes) * 60 + uint32_t(t.seconds);
 }
 
-namespace {
-// Whole seconds to the deadline, `roundingMs` added to what is left before the fraction is dropped.
-uint32_t secondsLeft(int64_t deadlineMs, int64_t nowMs, int64_t roundingMs)
+int64_t gridTickAtOrBefore(int64_t gridMs, int64_t nowMs) { return gridMs + floorDiv(nowMs - gridMs, TickMs) * TickMs; }
+
+int64_t zeroTickFor(int64_t targetMs, int64_t gridMs) { return gridTickAtOrBefore(gridMs, targetMs - TickMs) + TickMs; }
+
+uint32_t secondsUntil(int64_t deadlineMs, int64_t nowMs)
 {
     const int64_t left = std::max<int64_t>(deadlineMs - nowMs, 0);
-    return uint32_t(std::min<int64_t>((left + roundingMs) / 1000, std::numeric_limits<uint32_t>::max()));
+    return uint32_t(std::min<int64_t>((left + TickMs / 2) / 1000, SecondsTop));
 }
-} // namespace
-
-uint32_t secondsUntil(int64_t deadlineMs, int64_t nowMs) { return secondsLeft(deadlineMs, nowMs, 500); }
-
-uint32_t secondsUntilRoundedUp(int64_t deadlineMs, int64_t nowMs) { return secondsLeft(deadlineMs, nowMs, 999); }
 
 QString remainingText(const RemainingTime& t)
 {

@@ -2,15 +2,14 @@
 
 #include "countdown/Countdown.h"
 #include "platform/Application.h"
-#include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Notifications.h"
 #include "settings/TimerSettings.h"
 #include "ui/StatusBar.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -18,49 +17,101 @@ const QString EndTitle = QStringLiteral("Koniec Odliczania");
 const QString EndStatus = QStringLiteral("Zakończono odliczanie");
 constexpr int FlashToggles = 10;
 constexpr int FlashPauseMs = 500;
+// Later than this after its deadline, an end was slept through (or the program was frozen): whoever chose to
+// switch the computer off then is likely just back at it.
+constexpr qint64 SleptThroughMs = 60'000;
+
+bool chosen(const EndOfCountdown::Action& action) { return action.chosen && action.chosen(); }
 
 void runIfChosen(const EndOfCountdown::Action& action)
 {
-    if (action.chosen && action.chosen())
+    if (chosen(action))
         action.run();
 }
 } // namespace
 
-EndOfCountdown::EndOfCountdown(const Controls& controls, Application& app, IClock& clock, IDesktop& desktop,
+EndOfCountdown::EndOfCountdown(const Controls& controls, Application& app, IDesktop& desktop,
                                INotifications& notifications, Countdown& countdown, QWidget* window)
     : QObject(window),
       m_controls(controls),
       m_app(app),
-      m_clock(clock),
       m_desktop(desktop),
       m_notifications(notifications),
       m_countdown(countdown),
-      m_window(window)
+      m_window(window),
+      m_flashTimer(new QTimer(this))
 {
+    m_flashTimer->setTimerType(Qt::PreciseTimer);
+    m_flashTimer->setInterval(FlashPauseMs);
+    app.bind(m_flashTimer, &QTimer::timeout, this, &EndOfCountdown::onFlash);
 }
 
-void EndOfCountdown::finishCountdown()
+void EndOfCountdown::finishCountdown(qint64 lateMs)
 {
-    m_countdown.markEnded();
+    stopFlashing(); // an end during the flashing of another: its steps after the flashing come once, after this one
+    m_sleptThrough = lateMs > SleptThroughMs;
     bringWindowBack();
     m_controls.statusBar->setPanelText(StatusPanel::Countdown, EndStatus);
     m_countdown.setRemainingTexts(EndTitle);
-    // Where the window cannot come forward by itself (Wayland, another workspace), the desktop still tells.
-    m_notifications.notify(EndTitle, EndStatus, [self = QPointer(this)] {
-        if (self)
-            self->m_app.guard([&] { self->bringWindowBack(); });
-    });
+    m_undoneTold = m_sleptThrough && chosen(m_actions.powerAction);
+    notifyEnd(m_undoneTold ? sleptThroughText() : EndStatus);
     // Each is asked when its turn comes: a choice made during an earlier step counts.
     runIfChosen(m_actions.alertSound);
     runIfChosen(m_actions.soundFile);
     runIfChosen(m_actions.picture);
     runIfChosen(m_actions.textMessage);
     runIfChosen(m_actions.program);
-    flashTaskbarEntry();
+    m_togglesLeft = FlashToggles;
+    toggleAttention();
+    m_flashTimer->start();
+}
+
+bool EndOfCountdown::flashing() const { return m_flashTimer->isActive(); }
+
+void EndOfCountdown::onFlash()
+{
+    if (m_togglesLeft > 0) {
+        toggleAttention();
+        return;
+    }
+    stopFlashing();
+    afterFlashing();
+}
+
+void EndOfCountdown::finishFlashingNow()
+{
+    if (!flashing())
+        return;
+    stopFlashing();
+    afterFlashing();
+}
+
+void EndOfCountdown::toggleAttention()
+{
+    m_attentionOn = !m_attentionOn;
+    m_desktop.setAttention(m_window, m_attentionOn);
+    --m_togglesLeft;
+}
+
+// The attention mark goes back to normal.
+void EndOfCountdown::stopFlashing()
+{
+    if (!flashing())
+        return;
+    m_flashTimer->stop();
+    m_attentionOn = false;
+    m_desktop.setAttention(m_window, false);
+}
+
+void EndOfCountdown::afterFlashing()
+{
     // A countdown started during the flashing keeps its texts.
     if (!m_countdown.running())
         m_controls.statusBar->setPanelText(StatusPanel::Countdown, QString());
-    runIfChosen(m_actions.powerAction);
+    if (!m_sleptThrough)
+        runIfChosen(m_actions.powerAction);
+    else if (!m_undoneTold && chosen(m_actions.powerAction)) // chosen during the flashing
+        notifyEnd(sleptThroughText());
     // The close takes effect once the running handler has returned: the idle form below still comes.
     if (m_controls.quitAtEndCheck->isChecked())
         m_window->close();
@@ -68,25 +119,24 @@ void EndOfCountdown::finishCountdown()
         m_countdown.showIdleForm();
 }
 
+// Where the window cannot come forward by itself (Wayland, another workspace), the desktop still tells.
+void EndOfCountdown::notifyEnd(const QString& body)
+{
+    m_notifications.notify(EndTitle, body, [self = QPointer(this)] {
+        if (self)
+            self->m_app.guard([&] { self->bringWindowBack(); });
+    });
+}
+
+QString EndOfCountdown::sleptThroughText() const
+{
+    return QStringLiteral("Czas minął, gdy komputer był uśpiony: ") + m_actions.powerActionUndone();
+}
+
 void EndOfCountdown::bringWindowBack()
 {
     m_app.restore();
     m_app.bringToFront();
-    m_controls.hideAction->setChecked(false); // the mark only: hiding is not toggled
-}
-
-// Ten toggles of the window's attention mark half a second apart; the user and the tick get their turn
-// after each one.
-void EndOfCountdown::flashTaskbarEntry()
-{
-    bool on = false;
-    for (int i = 0; i < FlashToggles; ++i) {
-        on = !on;
-        m_desktop.setAttention(m_window, on);
-        m_app.handlePendingEvents();
-        m_clock.sleep(FlashPauseMs);
-    }
-    m_desktop.setAttention(m_window, false);
 }
 
 void EndOfCountdown::restoreChoices(const NotificationChoices& choices)

@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
 struct NotificationChoices;
 class Application;
 class Countdown;
-class IClock;
 class IDesktop;
 class INotifications;
-class QAction;
 class QCheckBox;
+class QTimer;
 class QWidget;
 class StatusBar;
 
@@ -19,13 +19,17 @@ class StatusBar;
 // a desktop notification, the chosen notifications start one after another, the taskbar entry flashes for
 // five seconds, then come the power action and the closing of the program, and the idle texts are put back
 // unless a new countdown was started meanwhile.
+//
+// The flashing runs on its own timer: the window answers throughout, and a countdown started meanwhile ticks.
+// A second end during the flashing starts it over, and the steps after it come once, after the last one.
+// An end that comes more than a minute after its deadline (the computer was asleep at zero, or the program
+// frozen) carries out no power action: its notification says what was left undone.
 class EndOfCountdown : public QObject {
     Q_OBJECT
 public:
     struct Controls {
         QCheckBox* quitAtEndCheck;
         StatusBar* statusBar;
-        QAction* hideAction;
     };
 
     // One end action of another subsystem: whether it is chosen, asked when its turn comes, and the
@@ -41,15 +45,25 @@ public:
         Action textMessage;
         Action program;
         Action powerAction;
+        // What the chosen power action leaves undone when it is not carried out ("nie wyłączono komputera").
+        std::function<QString()> powerActionUndone;
     };
 
     // `window` is the main window: it flashes, and the end closes it when asked to.
-    EndOfCountdown(const Controls& controls, Application& app, IClock& clock, IDesktop& desktop,
-                   INotifications& notifications, Countdown& countdown, QWidget* window);
+    EndOfCountdown(const Controls& controls, Application& app, IDesktop& desktop, INotifications& notifications,
+                   Countdown& countdown, QWidget* window);
 
     void setActions(Actions actions) { m_actions = std::move(actions); }
 
-    void finishCountdown();
+    // The end of a countdown that came `lateMs` after its deadline: everything up to the flashing now, the
+    // rest when the flashing is over.
+    void finishCountdown(qint64 lateMs);
+    bool flashing() const;
+    // One step of the flashing, every half second.
+    void onFlash();
+    // Cuts a flashing short, when the program closes: the steps after it follow at once.
+    void finishFlashingNow();
+    QTimer* flashTimer() const { return m_flashTimer; }
 
     // "Wyłącz program odliczak", which has no handler.
     void restoreChoices(const NotificationChoices& choices);
@@ -57,14 +71,23 @@ public:
 
 private:
     void bringWindowBack();
-    void flashTaskbarEntry();
+    void notifyEnd(const QString& body);
+    QString sleptThroughText() const;
+    void toggleAttention();
+    void stopFlashing();
+    void afterFlashing();
 
     Controls m_controls;
     Application& m_app;
-    IClock& m_clock;
     IDesktop& m_desktop;
     INotifications& m_notifications;
     Countdown& m_countdown;
     QWidget* m_window;
     Actions m_actions;
+    QTimer* m_flashTimer;
+    int m_togglesLeft = 0;
+    bool m_attentionOn = false;
+    // The end came long after its deadline; whether its notification already said what is left undone.
+    bool m_sleptThrough = false;
+    bool m_undoneTold = false;
 };

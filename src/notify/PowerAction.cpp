@@ -46,6 +46,15 @@ void PowerAction::performPowerAction()
         request(PowerRequest::LogOff);
 }
 
+QString PowerAction::leftUndoneText() const
+{
+    if (m_controls.logOffRadio->isChecked())
+        return QStringLiteral("nie wylogowano użytkownika");
+    if (m_controls.restartRadio->isChecked())
+        return QStringLiteral("nie uruchomiono ponownie komputera");
+    return QStringLiteral("nie wyłączono komputera");
+}
+
 // A refusal may come after the program has closed its windows: the handler keeps only the notifications
 // service, which outlives them.
 void PowerAction::request(PowerRequest kind)

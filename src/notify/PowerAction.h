@@ -33,6 +33,8 @@ public:
     bool powerActionArmed() const;
     // The end of a countdown: asks the system for the chosen action, when armed, and returns at once.
     void performPowerAction();
+    // What is left undone when the chosen action is not carried out, as a notification says it.
+    QString leftUndoneText() const;
 
     // The remembered choice: the box ticked (its handler runs), then the kind selected when it is 1 to 4.
     void restoreChoices(const NotificationChoices& choices);

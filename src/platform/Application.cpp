@@ -4,15 +4,16 @@
 #include "platform/GlyphButton.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
-#include <QWindow>
 
-class Application::Changing {
+// While it lives, the main window's events come from this object's own moves, not from the window system.
+class Application::Moving {
 public:
-    explicit Changing(Application& app) : m_app(app) { ++m_app.m_changing; }
-    ~Changing() { --m_app.m_changing; }
-    Changing(const Changing&) = delete;
-    Changing& operator=(const Changing&) = delete;
+    explicit Moving(Application& app) : m_app(app) { ++m_app.m_moving; }
+    ~Moving() { --m_app.m_moving; }
+    Moving(const Moving&) = delete;
+    Moving& operator=(const Moving&) = delete;
 
 private:
     Application& m_app;
@@ -30,13 +31,17 @@ void Application::setTitle(const QString& title)
 // window system's answers: the title waits until the entry is back.
 void Application::showTitle()
 {
-    if (m_mainForm && m_taskbarShown)
+    if (m_mainForm && m_place != WindowPlace::Hidden)
         m_mainForm->setWindowTitle(m_title);
 }
 
 void Application::setMainForm(QWidget* form)
 {
+    if (m_mainForm)
+        m_mainForm->removeEventFilter(this);
     m_mainForm = form;
+    if (form)
+        form->installEventFilter(this);
     showTitle();
 }
 
@@ -46,44 +51,47 @@ void Application::bindClick(GlyphButton* button, std::function<void()> handler)
     connect(button, &QAbstractButton::clicked, button, [this, button] { guard([button] { button->performClick(); }); });
 }
 
-void Application::minimize()
+WindowPlace Application::awayPlace() const { return m_awayPlace ? m_awayPlace() : WindowPlace::Minimized; }
+
+void Application::putAway() { leaveScreen(awayPlace()); }
+
+// Hidden, the window is withdrawn at once rather than minimised on the way: the window manager's late word of
+// that minimising would take it off the screen again after a restore.
+void Application::leaveScreen(WindowPlace place)
 {
-    if (m_minimized)
+    if (m_place == place)
         return;
-    m_minimized = true;
-    if (!m_mainForm)
-        return;
-    Changing changing(*this);
-    // Other program windows leave the screen with the main window and come back with it. A modal window
-    // stays: hiding it would end its modal run. So does a window that the window manager does not manage:
-    // the tray icon's, which lives inside the notification area and is the way back.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != m_mainForm && w->isVisible() && w->isWindow() && !w->isModal()
-            && !w->windowFlags().testFlag(Qt::BypassWindowManagerHint)) {
-            m_hiddenWindows.append(w);
-            w->hide();
-        }
-    if (m_taskbarShown)
-        m_mainForm->showMinimized();
-    else
-        m_mainForm->hide();
+    if (m_mainForm) {
+        Moving moving(*this);
+        // Other program windows leave the screen with the main window and come back with it. A modal window
+        // stays: hiding it would end its modal run. So does a window that the window manager does not
+        // manage: the tray icon's, which lives inside the notification area and is the way back.
+        if (m_place == WindowPlace::Shown)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != m_mainForm && w->isVisible() && w->isWindow() && !w->isModal()
+                    && !w->windowFlags().testFlag(Qt::BypassWindowManagerHint)) {
+                    m_windowsAway.append(w);
+                    w->hide();
+                }
+        if (place == WindowPlace::Minimized)
+            m_mainForm->showMinimized();
+        else
+            m_mainForm->hide();
+    }
+    setPlace(place);
 }
 
 void Application::restore()
 {
-    if (!m_minimized)
+    if (m_place == WindowPlace::Shown)
         return;
-    m_minimized = false;
-    m_taskbarShown = true;
+    // The followers bring the window's texts up to date before it shows.
+    setPlace(WindowPlace::Shown);
     if (!m_mainForm)
         return;
-    Changing changing(*this);
-    showTitle();
+    Moving moving(*this);
     m_mainForm->showNormal();
-    for (const QPointer<QWidget>& w : std::as_const(m_hiddenWindows))
-        if (w)
-            w->show();
-    m_hiddenWindows.clear();
+    showWindowsAway();
     m_mainForm->raise();
     m_mainForm->activateWindow();
 }
@@ -99,31 +107,88 @@ void Application::bringToFront()
     target->activateWindow();
 }
 
-void Application::showTaskbarEntry()
+void Application::setPlace(WindowPlace place)
 {
-    m_taskbarShown = true;
-    showTitle();
-    if (!m_mainForm || m_mainForm->isVisible())
+    if (place == m_place)
         return;
-    // A minimised program gets its entry back as an iconified window.
-    if (m_minimized) {
-        Changing changing(*this);
-        m_mainForm->showMinimized();
-    }
+    m_place = place;
+    m_deactivatedAway = false;
+    showTitle();
+    emit windowPlaceChanged(place);
 }
 
-void Application::hideTaskbarEntry()
+bool Application::eventFilter(QObject* watched, QEvent* event)
 {
-    m_taskbarShown = false;
-    if (m_mainForm && m_minimized && m_mainForm->isVisible()) {
-        Changing changing(*this);
-        m_mainForm->hide();
+    if (watched == m_mainForm && m_moving == 0)
+        guard([&] { followWindowSystem(event); });
+    return QObject::eventFilter(watched, event);
+}
+
+// What the window system did to the window, and a show or hide that came from elsewhere in the program (the
+// first show at start-up, the close). The window system's word is its state changes, which Qt also echoes as
+// spontaneous shows and hides (and as a show for an expose that may be left over from before a minimising).
+// That word is not always the truth: Qt on Wayland never learns that the compositor brought a minimised window
+// back, and may report the return with the old state told wrong; a window that becomes active again after it
+// lost the activation away is on the screen.
+void Application::followWindowSystem(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowStateChange:
+        if (m_mainForm->isMinimized())
+            minimizedBySystem();
+        else if (m_mainForm->isVisible())
+            backBySystem();
+        break;
+    case QEvent::Show:
+        if (!event->spontaneous() && !m_mainForm->isMinimized())
+            backBySystem();
+        break;
+    case QEvent::Hide:
+        if (!event->spontaneous())
+            setPlace(WindowPlace::Hidden);
+        break;
+    case QEvent::ActivationChange:
+        // An activation still on its way from before (a show, a restore) says nothing.
+        if (!m_mainForm->isActiveWindow())
+            m_deactivatedAway = m_place != WindowPlace::Shown;
+        else if (m_place == WindowPlace::Minimized && m_deactivatedAway)
+            backBySystem();
+        break;
+    default:
+        break;
     }
 }
 
-void Application::noteMinimizedBySystem() { m_minimized = true; }
+// A window minimised by the window system goes where the program puts it away: with a notification area it
+// leaves the taskbar too.
+void Application::minimizedBySystem()
+{
+    if (m_place != WindowPlace::Shown)
+        return;
+    setPlace(WindowPlace::Minimized);
+    if (awayPlace() == WindowPlace::Hidden)
+        leaveScreen(WindowPlace::Hidden);
+}
 
-void Application::noteRestoredBySystem() { m_minimized = false; }
+void Application::backBySystem()
+{
+    if (m_place == WindowPlace::Shown)
+        return;
+    Moving moving(*this);
+    // Qt may still think it minimised: the next minimising would then do nothing.
+    if (m_mainForm->isMinimized())
+        m_mainForm->setWindowState(m_mainForm->windowState() & ~Qt::WindowMinimized);
+    setPlace(WindowPlace::Shown);
+    showWindowsAway();
+}
+
+void Application::showWindowsAway()
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_windowsAway))
+        if (w)
+            w->show();
+    m_windowsAway.clear();
+}
 
 void Application::terminate()
 {
@@ -131,8 +196,6 @@ void Application::terminate()
     // Queued, so that a request made before the loop runs ends the loop as soon as it starts.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
-
-void Application::handlePendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 QString Application::exceptionText(const QString& message)
 {

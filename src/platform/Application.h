@@ -13,12 +13,17 @@ class GlyphButton;
 class IDialogs;
 class QWidget;
 
-// The application object: the title shown on the taskbar entry, minimise and restore of the whole
-// program, the quit request and the error box for exceptions that leave a handler.
+// Where the main window is, as the desktop shows it: on the screen, minimised to its taskbar entry, or hidden
+// (withdrawn: no window and no taskbar entry; the tray icon is the way back).
+enum class WindowPlace { Shown, Minimized, Hidden };
+
+// The application object: the title shown on the taskbar entry, where the main window is and the moves
+// between those places, the quit request and the error box for exceptions that leave a handler.
 //
-// The main window itself carries the taskbar entry: hiding the entry withdraws the window while the
-// program is minimised, showing it brings the iconified window back. The window's title follows title()
-// while the entry is shown.
+// The main window's place is held here and nowhere else. The program's own moves set it, and so does the
+// window system when it minimises the window or brings it back by itself (a taskbar, a dock, an overview):
+// each change is told once, by windowPlaceChanged(). The main window carries the taskbar entry itself; its
+// title follows title() while the entry exists.
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -27,29 +32,26 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& title);
 
-    // The window that carries the taskbar entry; the title is shown as its window title.
+    // The window that carries the taskbar entry and whose place is followed from now on; the title is shown
+    // as its window title.
     void setMainForm(QWidget* form);
     QWidget* mainForm() const { return m_mainForm; }
 
-    bool isMinimized() const { return m_minimized; }
-    void minimize();
+    // Until the program moves it, the window counts as shown: start-up shows it.
+    WindowPlace windowPlace() const { return m_place; }
+    bool windowShown() const { return m_place == WindowPlace::Shown; }
+    // Where the window goes when it leaves the screen, asked each time (a notification area may come and
+    // go): hidden where the tray icon can bring it back, else minimised. Minimised until told otherwise.
+    void setAwayPlace(std::function<WindowPlace()> place) { m_awayPlace = std::move(place); }
+    // Off the screen, with the other program windows; a modal window stays, and so does the tray icon's.
+    void putAway();
+    // Back on the screen with the windows that left with it, in front.
     void restore();
     void bringToFront();
-    // The program's entry in the taskbar.
-    void showTaskbarEntry();
-    void hideTaskbarEntry();
-    bool taskbarEntryShown() const { return m_taskbarShown; }
-    // The window manager minimised or restored the main window on its own.
-    void noteMinimizedBySystem();
-    void noteRestoredBySystem();
-    // True while this object itself shows, hides or re-states the main window.
-    bool changingWindowState() const { return m_changing > 0; }
 
     // Queues the end of the message loop; works also before the loop has started.
     void terminate();
     bool terminating() const { return m_terminating; }
-    // Handles the events that are waiting, then returns (the pauses of the end's flashing).
-    void handlePendingEvents();
 
     // The error box: the message (a full stop appended when it ends in a character after "."),
     // the title as caption, an error icon.
@@ -80,17 +82,33 @@ public:
     // performClick() runs it as part of its caller.
     void bindClick(GlyphButton* button, std::function<void()> handler);
 
-private:
-    class Changing;
+signals:
+    // The main window has come to another place. Followers bring what they show up to date here: on the way
+    // back this comes before the window's first frame.
+    void windowPlaceChanged(WindowPlace place);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Moving;
+
+    WindowPlace awayPlace() const;
+    void leaveScreen(WindowPlace place);
+    void setPlace(WindowPlace place);
+    void followWindowSystem(QEvent* event);
+    void minimizedBySystem();
+    void backBySystem();
+    void showWindowsAway();
     void showTitle();
 
     IDialogs& m_dialogs;
     QPointer<QWidget> m_mainForm;
-    QList<QPointer<QWidget>> m_hiddenWindows;
+    QList<QPointer<QWidget>> m_windowsAway; // the other windows that left the screen with the main window
     QString m_title;
-    bool m_minimized = false;
-    bool m_taskbarShown = true;
+    std::function<WindowPlace()> m_awayPlace;
+    WindowPlace m_place = WindowPlace::Shown;
+    bool m_deactivatedAway = false; // the window lost the activation since it left the screen
     bool m_terminating = false;
-    int m_changing = 0;
+    int m_moving = 0; // while this object itself moves the main window
 };

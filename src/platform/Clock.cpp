@@ -1,7 +1,5 @@
 #include "platform/Clock.h"
 
-#include <QThread>
-
 #include <ctime>
 
 DateTimeValue SystemClock::now() const { return DateTimeUtil::fromQDateTime(QDateTime::currentDateTime()); }
@@ -12,5 +10,3 @@ int64_t SystemClock::sinceBootMs() const
     clock_gettime(CLOCK_BOOTTIME, &ts);
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
-
-void SystemClock::sleep(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }

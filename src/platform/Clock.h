@@ -15,13 +15,10 @@ public:
     virtual int64_t sinceBootMs() const = 0;
     DateTimeValue today() const { return DateTimeUtil::datePart(now()); }
     DateTimeValue timeOfDay() const { return DateTimeUtil::timePart(now()); }
-    // Holds the calling thread for that long (the pauses of the end-of-countdown flashing).
-    virtual void sleep(int milliseconds) = 0;
 };
 
 class SystemClock final : public IClock {
 public:
     DateTimeValue now() const override;
     int64_t sinceBootMs() const override;
-    void sleep(int milliseconds) override;
 };

@@ -345,6 +345,20 @@ scenario_hide_to_tray() {
   click_tray_icon 1
   check "and the tray icon brings it back again" until_within 5 mapped "$WIN" || return
 
+  # Hidden while it counts, the end brings it back; during the end's flashing the hide image answers at its
+  # first click.
+  set_seconds 3
+  click_at "$WIN" start_button
+  click_at "$WIN" hide_image
+  check "hidden while it counts" until_within 5 wm_state_is "$WIN" Withdrawn
+  check "the end brings it back" until_within 10 title_is "$WIN" "Koniec Odliczania"
+  check "on the screen" until_within 5 mapped "$WIN" || return
+  click_at "$WIN" hide_image
+  check "the hide image hides it at once, during the flashing" until_within 2 wm_state_is "$WIN" Withdrawn
+  click_tray_icon 1
+  check "the tray icon brings it back" until_within 5 mapped "$WIN" || return
+  check "and the end has gone on to the idle title" until_within 10 title_is "$WIN" Odliczak
+
   tray_menu_item Zamknij
   ended_within 10
   check "the tray menu's Zamknij ends the program with 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0

@@ -22,7 +22,9 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 const DateTimeValue Start = DateTimeUtil::fromQDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
@@ -38,8 +40,10 @@ private slots:
     void hideImageHidesLikeTheTray();
     void hidingToTheTrayNeverMinimizes_data();
     void hidingToTheTrayNeverMinimizes();
-    void systemMinimizeRemovesTaskbarEntryOnly();
+    void systemMinimizeGoesToTheTray();
     void withoutNotificationAreaHidingMinimizesToTheTaskbar();
+    void broughtBackByTheWindowSystem_data();
+    void broughtBackByTheWindowSystem();
     void closeRunsTheCloseHookAndEndsTheLoop();
     void titleBarWindowsAreFreshEachTime();
     void dragFollowsThePointerWhenEventsLag();
@@ -100,14 +104,12 @@ void TestMainWindow::trayClickAlternatesHideAndShow()
     emit f.window->frame().trayIcon()->clicked();
     QVERIFY(f.window->frame().hideAction()->isChecked());
     QVERIFY(!f.window->isVisible());
-    QVERIFY(f.app.isMinimized());
-    QVERIFY(!f.app.taskbarEntryShown());
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Hidden);
 
     emit f.window->frame().trayIcon()->clicked();
     QVERIFY(!f.window->frame().hideAction()->isChecked());
     QVERIFY(f.window->isVisible());
-    QVERIFY(!f.app.isMinimized());
-    QVERIFY(f.app.taskbarEntryShown());
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Shown);
 
     f.window->frame().hideAction()->trigger(); // the menu item itself
     QVERIFY(!f.window->isVisible());
@@ -152,20 +154,21 @@ void TestMainWindow::hidingToTheTrayNeverMinimizes()
     QVERIFY(!f.window->isMinimized());
 }
 
-void TestMainWindow::systemMinimizeRemovesTaskbarEntryOnly()
+// Minimised by the window manager with a notification area, the window goes to the tray as the program's own
+// hiding takes it there: hidden, "Ukryj" ticked, and the next tray click brings it back.
+void TestMainWindow::systemMinimizeGoesToTheTray()
 {
     MainWindowFixture f(Start);
     f.window->show();
     f.window->setWindowState(Qt::WindowMinimized); // as the window manager would
-    QVERIFY(f.app.isMinimized());
-    QVERIFY(!f.app.taskbarEntryShown());
-    QVERIFY(!f.window->frame().hideAction()->isChecked());
-    emit f.window->frame().trayIcon()->clicked(); // ticks and hides: nothing visible changes
-    QVERIFY(f.window->frame().hideAction()->isChecked());
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Hidden);
     QVERIFY(!f.window->isVisible());
+    QVERIFY(f.window->frame().hideAction()->isChecked());
     emit f.window->frame().trayIcon()->clicked();
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Shown);
     QVERIFY(f.window->isVisible());
     QVERIFY(!(f.window->windowState() & Qt::WindowMinimized));
+    QVERIFY(!f.window->frame().hideAction()->isChecked());
 }
 
 // With no notification area a withdrawn window could never come back: hiding leaves it in the taskbar.
@@ -176,18 +179,66 @@ void TestMainWindow::withoutNotificationAreaHidingMinimizesToTheTaskbar()
     f.window->show();
     emit f.control<TitleImage>("hideImage")->clicked();
     QVERIFY(f.window->frame().hideAction()->isChecked());
-    QVERIFY(f.app.isMinimized());
-    QVERIFY(f.app.taskbarEntryShown());
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Minimized);
     QVERIFY(f.window->isMinimized());
     QVERIFY(f.window->isVisible()); // iconified, not withdrawn
 
     f.window->setWindowState(Qt::WindowNoState); // the user restores it from the taskbar
-    QVERIFY(!f.app.isMinimized());
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Shown);
     QVERIFY(!f.window->frame().hideAction()->isChecked());
 
     f.window->setWindowState(Qt::WindowMinimized); // minimised by the window manager: still reachable
-    QVERIFY(f.app.taskbarEntryShown());
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Minimized);
     QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->frame().hideAction()->isChecked());
+}
+
+using WindowSystemMove = std::function<void(QWindow*)>;
+
+void TestMainWindow::broughtBackByTheWindowSystem_data()
+{
+    QTest::addColumn<WindowSystemMove>("bringBack");
+    // X11: the window manager maps it again and says so.
+    QTest::newRow("restored, and told") << WindowSystemMove([](QWindow* w) { w->setWindowState(Qt::WindowNoState); });
+    // Wayland: the compositor never told Qt of the minimising, so its report of the return names the old state
+    // wrongly.
+    QTest::newRow("restored, the old state told wrong") << WindowSystemMove(
+        [](QWindow* w) { QWindowSystemInterface::handleWindowStateChanged(w, Qt::WindowNoState, Qt::WindowNoState); });
+    // Or it reports nothing but the window becoming active again (GNOME's dash or overview).
+    QTest::newRow("active again, nothing told") << WindowSystemMove([](QWindow* w) { w->requestActivate(); });
+}
+
+// A minimised window that the desktop brings back by itself is shown again for the whole program: "Ukryj" loses
+// its tick, the clock shows at once, and the hide icon's first click minimises it again.
+void TestMainWindow::broughtBackByTheWindowSystem()
+{
+    QFETCH(WindowSystemMove, bringBack);
+    MainWindowFixture f(Start);
+    f.desktop.notificationArea = false;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    emit f.control<TitleImage>("hideImage")->clicked();
+    QCoreApplication::processEvents(); // the window system's answers
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Minimized);
+    QVERIFY(!f.window->countdown().tickTimer()->isActive());
+    QWidget elsewhere; // the desktop gives the keyboard to another window meanwhile
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    f.clock.advanceSeconds(90);
+
+    bringBack(f.window->windowHandle());
+    QTRY_COMPARE(f.app.windowPlace(), WindowPlace::Shown);
+    QVERIFY(!f.window->frame().hideAction()->isChecked());
+    QVERIFY(f.window->countdown().tickTimer()->isActive());
+    QCOMPARE(f.control<StatusBar>("statusBar")->panelText(StatusPanel::Time), DateTimeUtil::timeToStr(f.clock.now()));
+
+    // The window system is asked to minimise it again, also where Qt had not heard of its return.
+    QSignalSpy asked(f.window->windowHandle(), &QWindow::windowStateChanged);
+    emit f.control<TitleImage>("hideImage")->clicked();
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Minimized);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0][0].value<Qt::WindowState>(), Qt::WindowMinimized);
+    QVERIFY(f.window->frame().hideAction()->isChecked());
 }
 
 void TestMainWindow::closeRunsTheCloseHookAndEndsTheLoop()

@@ -75,7 +75,7 @@ void expectEffect(MainWindowFixture& f, Effect effect, const std::function<void(
     case Effect::Hides:
         QVERIFY(f.window->frame().hideAction()->isChecked());
         QVERIFY(!f.window->isVisible());
-        QVERIFY(f.app.isMinimized());
+        QCOMPARE(f.app.windowPlace(), WindowPlace::Hidden);
         QVERIFY(modal.isEmpty());
         break;
     case Effect::Closes:

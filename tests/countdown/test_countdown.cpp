@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -51,6 +52,8 @@ void expectShown(MainWindowFixture& f, const QString& remaining)
     QCOMPARE(f.window->frame().trayIcon()->hint(), remaining);
 }
 
+using WindowAction = std::function<void(MainWindowFixture&)>;
+
 void expectIdleTexts(MainWindowFixture& f)
 {
     QVERIFY(!f.window->countdown().running());
@@ -75,8 +78,9 @@ private slots:
     void spinAtBoundRunsNoHandler();
     void targetModeEndsWhenLessThanASecondIsLeft();
     void tickPastTheTargetEndsAtOnce();
-    void durationKeepsToTheClock_data();
-    void durationKeepsToTheClock();
+    void keepsToTheClock_data();
+    void keepsToTheClock();
+    void startStopAndEndAreTold();
     void valuesChangedWhileRunningMoveTheDeadline();
     void suspendIsHeldBackOnlyWhileRunning();
     void stopKeepsValuesAndStartGoesOn();
@@ -136,6 +140,7 @@ void TestCountdown::durationCountsDownAndEnds()
     }
     f.tick();
     QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("0"));
+    f.flashToTheEnd();
     expectIdleTexts(f);
     QVERIFY(!f.control<GlyphButton>("startStopButton")->isEnabled());
 }
@@ -255,7 +260,7 @@ void TestCountdown::targetModeEndsWhenLessThanASecondIsLeft()
     expectShown(f, "0 h : 0 m : 1 s");
     f.tick(1.0);
     QVERIFY(!f.window->countdown().running()); // 0.6 s left: 0 h 0 m 0 s and the end
-    QCOMPARE(f.app.title(), QString("Odliczak"));
+    QCOMPARE(f.app.title(), QString("Koniec Odliczania"));
 }
 
 // A late tick that finds the target past ends the countdown there: the deadline has passed too.
@@ -271,44 +276,105 @@ void TestCountdown::tickPastTheTargetEndsAtOnce()
     QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString("0"));
 }
 
-void TestCountdown::durationKeepsToTheClock_data()
+void TestCountdown::keepsToTheClock_data()
 {
-    QTest::addColumn<double>("asleep");
-    QTest::addColumn<double>("wallClockMoved");
+    QTest::addColumn<bool>("towardsTarget");
+    QTest::addColumn<WindowAction>("meanwhile");
     QTest::addColumn<QString>("after");
-    QTest::addColumn<bool>("running");
-    // Five ticks show 30 to 26; then the computer sleeps (or the program is frozen), and one second later
-    // comes the next tick.
-    QTest::newRow("on time") << 0.0 << 0.0 << "0 h : 0 m : 25 s" << true;
-    QTest::newRow("asleep 10 s") << 10.0 << 0.0 << "0 h : 0 m : 15 s" << true;
-    QTest::newRow("a tick 0.4 s late") << 0.4 << 0.0 << "0 h : 0 m : 25 s" << true;
-    QTest::newRow("a tick 0.7 s late") << 0.7 << 0.0 << "0 h : 0 m : 24 s" << true;
-    QTest::newRow("asleep past the deadline") << 3600.0 << 0.0 << "" << false;
-    QTest::newRow("the wall clock put forward an hour") << 0.0 << 3600.0 << "0 h : 0 m : 25 s" << true;
+    const auto asleep = [](double seconds) {
+        return WindowAction([seconds](MainWindowFixture& f) { f.clock.advanceSeconds(seconds); });
+    };
+    const auto wallClockForwardAnHour = [](MainWindowFixture& f) { f.clock.set(f.clock.now() + 1.0 / 24); };
+    // Five ticks show 30 to 26, counting a duration or towards a target; then the computer sleeps (or the
+    // program is frozen), or something else happens, and one second later comes the next tick.
+    const struct {
+        const char* name;
+        WindowAction meanwhile;
+        const char* after; // empty: the countdown has ended
+    } cases[] = {
+        {"on time", asleep(0), "0 h : 0 m : 25 s"},
+        {"asleep 10 s", asleep(10), "0 h : 0 m : 15 s"},
+        {"a tick 0.4 s late", asleep(0.4), "0 h : 0 m : 25 s"},
+        {"a tick 0.7 s late", asleep(0.7), "0 h : 0 m : 24 s"},
+        {"asleep past the deadline", asleep(3600), ""},
+        {"the wall clock put forward an hour", wallClockForwardAnHour, "0 h : 0 m : 25 s"},
+        // A late tick leaves the deadline where it was, whatever comes after it.
+        {"a tick 5 s late, then the wall clock put forward an hour",
+         [=](MainWindowFixture& f) {
+             f.tick(5);
+             wallClockForwardAnHour(f);
+         },
+         "0 h : 0 m : 20 s"},
+        {"a tick 5 s late, then a minute more with the spin",
+         [](MainWindowFixture& f) {
+             f.tick(5);
+             stepSpin(f.control<UpDown>("minutesSpin"), 1);
+         },
+         "0 h : 1 m : 20 s"},
+    };
+    for (const auto& c : cases) {
+        QTest::addRow("%s, duration", c.name) << false << c.meanwhile << c.after;
+        QTest::addRow("%s, target", c.name) << true << c.meanwhile << c.after;
+    }
 }
 
-// A running duration keeps to the clock that counts on while the computer sleeps, not to the ticks.
-void TestCountdown::durationKeepsToTheClock()
+// A running countdown keeps to the clock that counts on while the computer sleeps, not to the ticks.
+void TestCountdown::keepsToTheClock()
 {
-    QFETCH(double, asleep);
-    QFETCH(double, wallClockMoved);
+    QFETCH(bool, towardsTarget);
+    QFETCH(WindowAction, meanwhile);
     QFETCH(QString, after);
-    QFETCH(bool, running);
     MainWindowFixture f(Start);
-    stepSpin(f.control<UpDown>("secondsSpin"), 30);
+    if (towardsTarget)
+        pickTarget(f, 31.5);
+    else
+        stepSpin(f.control<UpDown>("secondsSpin"), 30);
     f.control<GlyphButton>("startStopButton")->performClick();
     for (int s = 30; s >= 26; --s) {
         f.tick();
         expectShown(f, QStringLiteral("0 h : 0 m : %1 s").arg(s));
     }
-    f.clock.advanceSeconds(asleep);
-    f.clock.set(f.clock.now() + wallClockMoved / 86400.0);
+    meanwhile(f);
     f.tick();
-    QCOMPARE(f.window->countdown().running(), running);
-    if (running)
-        expectShown(f, after);
-    else
+    QCOMPARE(f.window->countdown().running(), !after.isEmpty());
+    if (after.isEmpty()) {
+        f.flashToTheEnd();
         expectIdleTexts(f);
+    } else {
+        expectShown(f, after);
+    }
+}
+
+// What a caller from outside sees: each start, stop and end told once, the moment of the end while running.
+void TestCountdown::startStopAndEndAreTold()
+{
+    MainWindowFixture f(Start);
+    Countdown& countdown = f.window->countdown();
+    QSignalSpy started(&countdown, &Countdown::started);
+    QSignalSpy stopped(&countdown, &Countdown::stopped);
+    QSignalSpy ended(&countdown, &Countdown::ended);
+    QVERIFY(!countdown.endsAt());
+    stepSpin(f.control<UpDown>("secondsSpin"), 5);
+    auto* startStop = f.control<GlyphButton>("startStopButton");
+    startStop->performClick();
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(*countdown.endsAt(), Start + 6 / 86400.0); // the first tick, a second on, shows 5
+    f.tick();
+    startStop->performClick();
+    QCOMPARE(stopped.size(), 1);
+    QVERIFY(!countdown.endsAt());
+    QCOMPARE(countdown.remaining(), (RemainingTime {0, 0, 4}));
+    f.clock.advanceSeconds(0.5); // off the grid: the next tick comes half a second on
+    startStop->performClick();
+    QCOMPARE(started.size(), 2);
+    QCOMPARE(*countdown.endsAt(), f.clock.now() + 4.5 / 86400.0);
+    for (int i = 0; i < 3; ++i)
+        f.tick(i == 0 ? 0.5 : 1);
+    f.tick(120); // asleep at zero
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended[0][0].toLongLong(), 118'000); // its deadline was the tick 118 s before
+    QCOMPARE(stopped.size(), 1);
+    QCOMPARE(started.size(), 2);
 }
 
 void TestCountdown::valuesChangedWhileRunningMoveTheDeadline()
@@ -435,15 +501,14 @@ void TestCountdown::exceptionInATickEndsOnlyThatTick()
     expectShown(f, "0 h : 0 m : 4 s");
 }
 
-using WindowAction = std::function<void(MainWindowFixture&)>;
-
 void TestCountdown::restoredWindowShowsTheMomentAtOnce_data()
 {
     QTest::addColumn<bool>("notificationArea");
     QTest::addColumn<WindowAction>("hide");
     QTest::addColumn<WindowAction>("restore");
-    QTest::addColumn<bool>("counting");
+    QTest::addColumn<int>("counting"); // 0 idle, 1 a duration, 2 towards a target
     QTest::addColumn<double>("asleep"); // seconds without a tick before the restore
+    QTest::addColumn<double>("wallClockMoved"); // meanwhile, as after a suspend the wall clock is put right
     QTest::addColumn<QString>("restored"); // the count the restored window shows
     QTest::addColumn<QString>("nextTick");
     const WindowAction hideOrRestore = [](MainWindowFixture& f) { f.window->frame().hideAction()->trigger(); };
@@ -451,24 +516,28 @@ void TestCountdown::restoredWindowShowsTheMomentAtOnce_data()
     const WindowAction restore = [](MainWindowFixture& f) { f.window->setWindowState(Qt::WindowNoState); };
     const struct {
         const char* name;
-        bool counting;
+        int counting;
         double asleep;
+        double wallClockMoved;
         const char* restored;
         const char* nextTick;
     } states[] = {
-        {"idle", false, 30.3, "", ""},
+        {"idle", 0, 30.3, 0, "", ""},
         // The first tick shows 1 min, two more come while away; the next one is due 1 s after the last.
-        {"counting", true, 0.3, "0 h : 0 m : 58 s", "0 h : 0 m : 57 s"},
-        // 60 s from the first tick, 32.3 s later: the tick 0.7 s ago would have shown 28.
-        {"counting, asleep 30 s", true, 30.3, "0 h : 0 m : 28 s", "0 h : 0 m : 27 s"},
+        {"counting", 1, 0.3, 0, "0 h : 0 m : 58 s", "0 h : 0 m : 57 s"},
+        // 60 s from the first tick, 32.3 s later: the tick 0.3 s ago would have shown 28.
+        {"counting, asleep 30 s", 1, 30.3, 0, "0 h : 0 m : 28 s", "0 h : 0 m : 27 s"},
+        // The target 61.5 s after the first tick is 8.5 s after the tick 0.3 s ago, by the wall clock.
+        {"counting to a target, asleep 30 s, the wall clock 20 s on", 2, 30.3, 20, "0 h : 0 m : 8 s",
+         "0 h : 0 m : 7 s"},
     };
     for (const auto& s : states) {
-        QTest::addRow("hidden in the tray, %s", s.name)
-            << true << hideOrRestore << hideOrRestore << s.counting << s.asleep << s.restored << s.nextTick;
-        QTest::addRow("hidden to the taskbar, %s", s.name)
-            << false << hideOrRestore << hideOrRestore << s.counting << s.asleep << s.restored << s.nextTick;
+        QTest::addRow("hidden in the tray, %s", s.name) << true << hideOrRestore << hideOrRestore << s.counting
+                                                        << s.asleep << s.wallClockMoved << s.restored << s.nextTick;
+        QTest::addRow("hidden to the taskbar, %s", s.name) << false << hideOrRestore << hideOrRestore << s.counting
+                                                           << s.asleep << s.wallClockMoved << s.restored << s.nextTick;
         QTest::addRow("minimised by the window manager, %s", s.name)
-            << false << minimize << restore << s.counting << s.asleep << s.restored << s.nextTick;
+            << false << minimize << restore << s.counting << s.asleep << s.wallClockMoved << s.restored << s.nextTick;
     }
 }
 
@@ -480,14 +549,18 @@ void TestCountdown::restoredWindowShowsTheMomentAtOnce()
     QFETCH(bool, notificationArea);
     QFETCH(WindowAction, hide);
     QFETCH(WindowAction, restore);
-    QFETCH(bool, counting);
+    QFETCH(int, counting);
     QFETCH(double, asleep);
+    QFETCH(double, wallClockMoved);
     QFETCH(QString, restored);
     MainWindowFixture f(Start);
     f.desktop.notificationArea = notificationArea;
     f.window->show();
     if (counting) {
-        stepSpin(f.control<UpDown>("minutesSpin"), 1);
+        if (counting == 2)
+            pickTarget(f, 61.5);
+        else
+            stepSpin(f.control<UpDown>("minutesSpin"), 1);
         f.control<GlyphButton>("startStopButton")->performClick();
         f.tick();
         expectShown(f, "0 h : 1 m : 0 s");
@@ -495,7 +568,7 @@ void TestCountdown::restoredWindowShowsTheMomentAtOnce()
     QTimer* timer = f.window->countdown().tickTimer();
     hide(f);
     QVERIFY(!f.window->isVisible() || f.window->isMinimized());
-    QCOMPARE(timer->isActive(), counting);
+    QCOMPARE(timer->isActive(), counting != 0);
     if (counting) {
         f.tick();
         f.tick();
@@ -504,6 +577,7 @@ void TestCountdown::restoredWindowShowsTheMomentAtOnce()
         QCOMPARE(f.window->windowTitle(), QString(notificationArea ? "0 h : 1 m : 0 s" : "0 h : 0 m : 58 s"));
     }
     f.clock.advanceSeconds(asleep);
+    f.clock.set(f.clock.now() + wallClockMoved / 86400.0);
     restore(f);
     QVERIFY(f.window->isVisible());
     QVERIFY(!f.window->isMinimized());

@@ -13,6 +13,8 @@ private slots:
     void split();
     void secondsUntil_data();
     void secondsUntil();
+    void zeroTickForTarget_data();
+    void zeroTickForTarget();
 };
 
 void TestCountdownMath::secondsToGo_data()
@@ -68,18 +70,17 @@ void TestCountdownMath::secondsUntil_data()
 {
     QTest::addColumn<qint64>("leftMs");
     QTest::addColumn<qint64>("seconds");
-    QTest::addColumn<qint64>("roundedUp");
-    QTest::newRow("on the grid") << qint64(30'000) << qint64(30) << qint64(30);
-    QTest::newRow("a tick 5 ms late") << qint64(29'995) << qint64(30) << qint64(30);
-    QTest::newRow("a tick 5 ms early") << qint64(30'005) << qint64(30) << qint64(31);
-    QTest::newRow("a tick 0.4 s late") << qint64(29'600) << qint64(30) << qint64(30);
-    QTest::newRow("a tick 0.6 s late jumps") << qint64(29'400) << qint64(29) << qint64(30);
-    QTest::newRow("after 10 s asleep") << qint64(20'000) << qint64(20) << qint64(20);
-    QTest::newRow("under half a second") << qint64(499) << qint64(0) << qint64(1);
-    QTest::newRow("one millisecond") << qint64(1) << qint64(0) << qint64(1);
-    QTest::newRow("at the deadline") << qint64(0) << qint64(0) << qint64(0);
-    QTest::newRow("passed during a sleep") << qint64(-3'600'000) << qint64(0) << qint64(0);
-    QTest::newRow("top of 32 bits") << qint64(4294967295) * 1000 << qint64(4294967295) << qint64(4294967295);
+    QTest::newRow("on the grid") << qint64(30'000) << qint64(30);
+    QTest::newRow("a tick 5 ms late") << qint64(29'995) << qint64(30);
+    QTest::newRow("a tick 5 ms early") << qint64(30'005) << qint64(30);
+    QTest::newRow("a tick 0.4 s late") << qint64(29'600) << qint64(30);
+    QTest::newRow("a tick 0.6 s late jumps") << qint64(29'400) << qint64(29);
+    QTest::newRow("after 10 s asleep") << qint64(20'000) << qint64(20);
+    QTest::newRow("under half a second") << qint64(499) << qint64(0);
+    QTest::newRow("at the deadline") << qint64(0) << qint64(0);
+    QTest::newRow("passed during a sleep") << qint64(-3'600'000) << qint64(0);
+    QTest::newRow("top of 32 bits") << qint64(4294967295) * 1000 << qint64(4294967295);
+    QTest::newRow("beyond it") << qint64(5'000'000'000) * 1000 << qint64(4294967295);
 }
 
 void TestCountdownMath::secondsUntil()
@@ -87,7 +88,32 @@ void TestCountdownMath::secondsUntil()
     QFETCH(qint64, leftMs);
     const int64_t now = 123'456'789;
     QTEST(qint64(::secondsUntil(now + leftMs, now)), "seconds");
-    QTEST(qint64(::secondsUntilRoundedUp(now + leftMs, now)), "roundedUp");
+}
+
+void TestCountdownMath::zeroTickForTarget_data()
+{
+    QTest::addColumn<qint64>("targetMs"); // from a moment of the grid
+    QTest::addColumn<qint64>("zeroTickMs");
+    QTest::newRow("3.3 s on") << qint64(3'300) << qint64(3'000);
+    QTest::newRow("3 s on, on the grid") << qint64(3'000) << qint64(3'000);
+    QTest::newRow("2.999 s on") << qint64(2'999) << qint64(2'000);
+    QTest::newRow("half a second on: this tick") << qint64(500) << qint64(0);
+    QTest::newRow("a second back") << qint64(-1'000) << qint64(-1'000);
+    QTest::newRow("1.5 s back") << qint64(-1'500) << qint64(-2'000);
+}
+
+// Every tick on the grid before the zero tick shows the whole seconds left to the target, the zero tick none.
+void TestCountdownMath::zeroTickForTarget()
+{
+    QFETCH(qint64, targetMs);
+    const int64_t grid = 7'250;
+    const int64_t zeroTick = ::zeroTickFor(grid + targetMs, grid);
+    QTEST(qint64(zeroTick - grid), "zeroTickMs");
+    for (int64_t tick = zeroTick - 5 * TickMs; tick <= zeroTick; tick += TickMs) {
+        QCOMPARE(::secondsUntil(zeroTick, tick), uint32_t((zeroTick - tick) / 1000));
+        QCOMPARE(int64_t(::secondsUntil(zeroTick, tick)), (grid + targetMs - tick) / 1000);
+    }
+    QCOMPARE(::gridTickAtOrBefore(grid, zeroTick + 999), zeroTick);
 }
 
 QTEST_APPLESS_MAIN(TestCountdownMath)

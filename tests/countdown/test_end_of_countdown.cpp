@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "countdown/Countdown.h"
+#include "countdown/EndOfCountdown.h"
 #include "platform/GlyphButton.h"
 #include "platform/UpDown.h"
 #include "ui/MainFrame.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -29,14 +31,20 @@ void startOneSecond(MainWindowFixture& f)
     f.tick();
 }
 
+void stepSeconds(MainWindowFixture& f, int times)
+{
+    for (int i = 0; i < times; ++i)
+        f.control<UpDown>("secondsSpin")->step(UpDown::Button::Up);
+}
+
 // Writes every fake's use of a service, the picture and message windows shown and the main window's
 // close into one journal.
 class Journalist : public QObject {
 public:
     explicit Journalist(MainWindowFixture& f) : m_window(f.window.get())
     {
-        for (Journal** journal : {&f.clock.journal, &f.dialogs.journal, &f.desktop.journal, &f.power.journal,
-                                  &f.alertSound.journal, &f.soundPlayer.journal, &f.notifications.journal})
+        for (Journal** journal : {&f.dialogs.journal, &f.desktop.journal, &f.power.journal, &f.alertSound.journal,
+                                  &f.soundPlayer.journal, &f.notifications.journal})
             *journal = &m_journal;
         qApp->installEventFilter(this);
     }
@@ -47,8 +55,7 @@ public:
     {
         QStringList entries;
         for (const QString& entry : m_journal.entries) {
-            const bool flash = entry.startsWith(QLatin1String("attention")) || entry.startsWith(QLatin1String("pause"));
-            if (!flash)
+            if (!entry.startsWith(QLatin1String("attention")))
                 entries.append(entry);
             else if (entries.isEmpty() || entries.last() != QLatin1String("flashing"))
                 entries.append(QStringLiteral("flashing"));
@@ -84,6 +91,7 @@ struct Seen {
 class TestEndOfCountdown : public QObject {
     Q_OBJECT
 private slots:
+    void nothingChosen_data();
     void nothingChosen();
     void everythingChosenStartsInOrder();
     void missingTextBoxComesBeforeTheProgram();
@@ -92,35 +100,54 @@ private slots:
     void boxTickedDuringFlashingDecidesThePowerAction();
     void powerActionThenClose_data();
     void powerActionThenClose();
+    void closingDuringFlashingDoesTheRestAtOnce();
     void notificationBringsTheWindowBack();
-    void countdownStartedDuringFlashingKeepsRunning();
+    void countdownStartedDuringFlashingRunsOnTime();
+    void secondEndDuringFlashingStartsItOver();
+    void sleptThroughEndLeavesThePowerAlone_data();
+    void sleptThroughEndLeavesThePowerAlone();
 
 private:
     QTemporaryDir m_files;
 };
 
+void TestEndOfCountdown::nothingChosen_data()
+{
+    QTest::addColumn<bool>("notificationArea");
+    QTest::newRow("hidden in the tray") << true;
+    QTest::newRow("minimised to the taskbar") << false;
+}
+
 void TestEndOfCountdown::nothingChosen()
 {
+    QFETCH(bool, notificationArea);
     MainWindowFixture f(Start);
+    f.desktop.notificationArea = notificationArea;
     f.window->show();
-    f.window->frame().hideAction()->trigger(); // hidden in the tray when the end comes
+    f.window->frame().hideAction()->trigger(); // away when the end comes
     QCoreApplication::processEvents(); // the window system's answers arrive
-    QVERIFY(!f.window->isVisible());
-    QList<Seen> duringFlashing;
-    f.clock.onSleep = [&](int) {
-        duringFlashing.append({f.control<StatusBar>("statusBar")->panelText(StatusPanel::Countdown), f.app.title(),
-                               f.window->frame().trayIcon()->hint()});
-    };
+    QVERIFY(!f.window->isVisible() || f.window->isMinimized());
     startOneSecond(f);
     f.tick();
 
     QVERIFY(!f.window->countdown().running());
     QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->isMinimized());
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Shown);
     QVERIFY(!f.window->frame().hideAction()->isChecked());
-    // Ten toggles of the attention mark half a second apart, then back to normal.
+    // The end's handler has returned: the flashing goes on on its timer.
+    QCOMPARE(f.window->endOfCountdown().flashTimer()->interval(), 500);
+    QList<Seen> duringFlashing;
+    const int64_t flashingFrom = f.clock.sinceBootMs();
+    while (f.window->endOfCountdown().flashing()) {
+        duringFlashing.append({f.control<StatusBar>("statusBar")->panelText(StatusPanel::Countdown), f.app.title(),
+                               f.window->frame().trayIcon()->hint()});
+        f.flash();
+    }
+    // Ten toggles of the attention mark half a second apart, then back to normal after the last half second.
     QCOMPARE(f.desktop.attention,
              QList<bool>({true, false, true, false, true, false, true, false, true, false, false}));
-    QCOMPARE(f.clock.sleeps, QList<int>(10, 500));
+    QCOMPARE(f.clock.sinceBootMs() - flashingFrom, 5000);
     QCOMPARE(duringFlashing.size(), 10);
     for (const Seen& seen : duringFlashing) {
         QCOMPARE(seen.panel, QString("Zakończono odliczanie"));
@@ -171,6 +198,7 @@ void TestEndOfCountdown::everythingChosenStartsInOrder()
 
     startOneSecond(f);
     f.tick();
+    f.flashToTheEnd();
 
     QCOMPARE(journal.withFlashingAsOne(),
              QStringList({"notify Koniec Odliczania", "alert 0", "play /muzyka/dzwonek.wav", "show PictureWindow",
@@ -191,6 +219,7 @@ void TestEndOfCountdown::missingTextBoxComesBeforeTheProgram()
     Journalist journal(f);
     startOneSecond(f);
     f.tick();
+    f.flashToTheEnd();
     QCOMPARE(journal.withFlashingAsOne(), QStringList({"notify Koniec Odliczania", "box Nie ustawiono tekstu",
                                                        "start /usr/bin/budzik", "flashing"}));
     QCOMPARE(f.dialogs.shown.first().caption, QString("Informacja"));
@@ -216,6 +245,7 @@ void TestEndOfCountdown::failedPictureEndsTheSequence()
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown.first().icon, IDialogs::Icon::Error);
     QVERIFY(f.dialogs.shown.first().text.contains(picture));
+    QVERIFY(!f.window->endOfCountdown().flashing());
     QVERIFY(f.power.requests.isEmpty());
     QVERIFY(f.desktop.attention.isEmpty());
     QVERIFY(!f.app.terminating());
@@ -242,12 +272,12 @@ void TestEndOfCountdown::boxTickedDuringFlashingDecidesThePowerAction()
     MainWindowFixture f(Start);
     auto* box = f.control<QCheckBox>("powerActionCheck");
     box->setChecked(tickedAtTheEnd);
-    f.clock.onSleep = [&](int pause) {
-        if (pause == 3)
-            box->setChecked(tickedDuringFlashing);
-    };
     startOneSecond(f);
     f.tick();
+    for (int i = 0; i < 3; ++i)
+        f.flash();
+    box->setChecked(tickedDuringFlashing);
+    f.flashToTheEnd();
     QCOMPARE(f.power.requests.size(), tickedDuringFlashing ? 1 : 0);
 }
 
@@ -273,6 +303,7 @@ void TestEndOfCountdown::powerActionThenClose()
     Journalist journal(f);
     startOneSecond(f);
     f.tick();
+    f.flashToTheEnd();
     QTEST(journal.withFlashingAsOne(), "journal");
     QCOMPARE(f.notifications.shown.last().body, refusal.isEmpty() ? QString("Zakończono odliczanie") : refusal);
     QVERIFY(f.app.terminating());
@@ -289,6 +320,7 @@ void TestEndOfCountdown::notificationBringsTheWindowBack()
     f.window->show();
     startOneSecond(f);
     f.tick();
+    f.flashToTheEnd();
     f.window->frame().hideAction()->trigger();
     QCoreApplication::processEvents();
     QVERIFY(!f.window->isVisible());
@@ -300,30 +332,129 @@ void TestEndOfCountdown::notificationBringsTheWindowBack()
     QVERIFY(f.dialogs.shown.isEmpty());
 }
 
-// A countdown started during the flashing keeps its start/stop caption and its texts afterwards.
-void TestEndOfCountdown::countdownStartedDuringFlashingKeepsRunning()
+// Closing the program during the flashing does what comes after it at once: the power action still comes.
+void TestEndOfCountdown::closingDuringFlashingDoesTheRestAtOnce()
 {
     MainWindowFixture f(Start);
     f.window->show();
-    auto* startStop = f.control<GlyphButton>("startStopButton");
-    f.clock.onSleep = [&](int pause) {
-        if (pause == 3) {
-            for (int i = 0; i < 30; ++i)
-                f.control<UpDown>("secondsSpin")->step(UpDown::Button::Up);
-            QTest::mouseClick(startStop, Qt::LeftButton);
-        }
-        if (pause % 2 == 0) // the ticks that come during the flashing
-            f.window->countdown().onTick();
-    };
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
     startOneSecond(f);
     f.tick();
+    f.flash();
+    QVERIFY(f.power.requests.isEmpty());
+    f.window->frame().quitAction()->trigger();
+    QVERIFY(!f.window->endOfCountdown().flashing());
+    QCOMPARE(f.power.requests.size(), 1);
+    QCOMPARE(f.desktop.attention.last(), false);
+    QCOMPARE(f.app.title(), QString("Odliczak"));
+    QVERIFY(f.app.terminating());
+}
+
+// A countdown started during the flashing ticks from its first second and ends on time; the end before it
+// still does what comes after its flashing, and leaves the new countdown's texts alone.
+void TestEndOfCountdown::countdownStartedDuringFlashingRunsOnTime()
+{
+    MainWindowFixture f(Start);
+    f.window->show();
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+    auto* startStop = f.control<GlyphButton>("startStopButton");
+    startOneSecond(f);
+    f.tick(); // the end, at the moment E
+    f.pass(0.5);
+    stepSeconds(f, 6);
+    QTest::mouseClick(startStop, Qt::LeftButton);
+    for (int s = 6; s >= 2; --s) { // E + 1 s to E + 5 s; at E + 5 s the flashing is over
+        f.pass(1);
+        QCOMPARE(f.app.title(), QStringLiteral("0 h : 0 m : %1 s").arg(s));
+    }
+    QVERIFY(!f.window->endOfCountdown().flashing());
+    QCOMPARE(f.power.requests.size(), 1);
     QVERIFY(f.window->countdown().running());
     QCOMPARE(startStop->text(), QString("Przerwij odliczanie"));
-    const QString shown = f.app.title();
-    QVERIFY2(shown.endsWith(" s"), qPrintable(shown));
-    QCOMPARE(f.window->frame().trayIcon()->hint(), shown);
-    QCOMPARE(f.control<StatusBar>("statusBar")->panelText(StatusPanel::Countdown), "Do konca pozostalo: " + shown);
+    QCOMPARE(f.control<StatusBar>("statusBar")->panelText(StatusPanel::Countdown),
+             QString("Do konca pozostalo: 0 h : 0 m : 2 s"));
     QVERIFY(f.suspendInhibitor.held);
+    f.pass(1);
+    QCOMPARE(f.app.title(), QString("0 h : 0 m : 1 s"));
+    f.pass(1); // E + 7 s: the second end, on time
+    QVERIFY(!f.window->countdown().running());
+    QCOMPARE(f.notifications.shown.size(), 2);
+    QCOMPARE(f.app.title(), QString("Koniec Odliczania"));
+}
+
+// A second end during the flashing comes back, tells and starts its notifications as any end, and the
+// flashing starts over; what comes after it (the power action, the idle texts) comes once, after the last one.
+void TestEndOfCountdown::secondEndDuringFlashingStartsItOver()
+{
+    MainWindowFixture f(Start);
+    f.window->show();
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+    startOneSecond(f);
+    f.tick(); // the first end, at the moment E
+    f.pass(0.5);
+    stepSeconds(f, 2);
+    f.control<GlyphButton>("startStopButton")->performClick();
+    f.window->frame().hideAction()->trigger(); // hidden again meanwhile
+    f.pass(2.5); // E + 3 s: the second end
+    QVERIFY(!f.window->countdown().running());
+    QCOMPARE(f.notifications.shown.size(), 2);
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->endOfCountdown().flashing());
+    const qsizetype attentionBefore = f.desktop.attention.size();
+    f.pass(4.5);
+    QVERIFY(f.window->endOfCountdown().flashing()); // E + 7.5 s: the first flashing would be long over
+    QVERIFY(f.power.requests.isEmpty());
+    QCOMPARE(f.app.title(), QString("Koniec Odliczania"));
+    f.pass(0.5);
+    QVERIFY(!f.window->endOfCountdown().flashing());
+    QCOMPARE(f.power.requests.size(), 1);
+    QCOMPARE(f.desktop.attention.size() - attentionBefore, 10); // nine more toggles and the return to normal
+    QCOMPARE(f.desktop.attention.last(), false);
+    QCOMPARE(f.app.title(), QString("Odliczak"));
+    QCOMPARE(f.control<StatusBar>("statusBar")->panelText(StatusPanel::Countdown), QString());
+}
+
+void TestEndOfCountdown::sleptThroughEndLeavesThePowerAlone_data()
+{
+    QTest::addColumn<QString>("kind"); // the radio button chosen, none for no power action
+    QTest::addColumn<double>("late"); // seconds after the deadline
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("body");
+    const QString slept = QStringLiteral("Czas minął, gdy komputer był uśpiony: ");
+    QTest::newRow("shut down, on time") << "shutdownRadio" << 0.0 << 1 << "Zakończono odliczanie";
+    QTest::newRow("shut down, 59 s late") << "shutdownRadio" << 59.0 << 1 << "Zakończono odliczanie";
+    QTest::newRow("shut down, 61 s late") << "shutdownRadio" << 61.0 << 0 << slept + "nie wyłączono komputera";
+    QTest::newRow("forced shut down, asleep an hour")
+        << "forcedShutdownRadio" << 3600.0 << 0 << slept + "nie wyłączono komputera";
+    QTest::newRow("log off, asleep an hour") << "logOffRadio" << 3600.0 << 0 << slept + "nie wylogowano użytkownika";
+    QTest::newRow("restart, asleep an hour")
+        << "restartRadio" << 3600.0 << 0 << slept + "nie uruchomiono ponownie komputera";
+    QTest::newRow("no power action, asleep an hour") << "" << 3600.0 << 0 << "Zakończono odliczanie";
+}
+
+// An end that comes more than a minute after its deadline (the computer asleep at zero, or the program frozen)
+// switches nothing off: the rest of the end comes as usual, and the notification says what was left undone.
+void TestEndOfCountdown::sleptThroughEndLeavesThePowerAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, late);
+    MainWindowFixture f(Start);
+    f.window->show();
+    if (!kind.isEmpty()) {
+        f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+        f.control<QRadioButton>(qPrintable(kind))->setChecked(true);
+    }
+    f.control<QCheckBox>("quitAtEndCheck")->setChecked(true);
+    startOneSecond(f);
+    f.tick(1 + late);
+    f.flashToTheEnd();
+    QTEST(int(f.power.requests.size()), "requests");
+    QCOMPARE(f.notifications.shown.size(), 1);
+    QCOMPARE(f.notifications.shown[0].summary, QString("Koniec Odliczania"));
+    QTEST(f.notifications.shown[0].body, "body");
+    QCOMPARE(f.desktop.attention.size(), 11);
+    QVERIFY(f.app.terminating());
+    QCOMPARE(f.app.title(), QString("Odliczak"));
 }
 
 QTEST_MAIN(TestEndOfCountdown)

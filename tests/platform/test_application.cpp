@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/GlyphButton.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 
@@ -14,7 +15,7 @@ private slots:
     void guardShowsTheErrorAndGoesOn();
     void performedClickFailsInsideItsCaller();
     void terminateBeforeTheLoopEndsItOnceItRuns();
-    void minimizeAndRestoreTheWholeProgram();
+    void putAwayAndRestoreTheWholeProgram();
 };
 
 void TestApplication::exceptionText_data()
@@ -90,7 +91,7 @@ void TestApplication::terminateBeforeTheLoopEndsItOnceItRuns()
     QVERIFY(timer.elapsed() < 4000);
 }
 
-void TestApplication::minimizeAndRestoreTheWholeProgram()
+void TestApplication::putAwayAndRestoreTheWholeProgram()
 {
     FakeDialogs dialogs;
     Application app(dialogs);
@@ -105,19 +106,34 @@ void TestApplication::minimizeAndRestoreTheWholeProgram()
     // the screen could bring the program back.
     QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
     trayIcon.show();
-    app.minimize();
-    app.hideTaskbarEntry();
-    QVERIFY(app.isMinimized());
+    QSignalSpy moves(&app, &Application::windowPlaceChanged);
+    app.setAwayPlace([] { return WindowPlace::Hidden; });
+    app.putAway();
+    QCOMPARE(app.windowPlace(), WindowPlace::Hidden);
     QVERIFY(!main.isVisible());
+    QVERIFY(!main.isMinimized()); // withdrawn, not minimised on the way
     QVERIFY(!picture.isVisible());
     QVERIFY(trayIcon.isVisible());
-    app.minimize(); // already minimised: nothing
+    app.setTitle("0 h : 0 m : 5 s"); // without a taskbar entry the title waits
+    QCOMPARE(main.windowTitle(), QString("Timer"));
+    app.putAway(); // already away: nothing
     app.restore();
-    QVERIFY(!app.isMinimized());
-    QVERIFY(app.taskbarEntryShown());
+    QCOMPARE(app.windowPlace(), WindowPlace::Shown);
     QVERIFY(main.isVisible());
     QVERIFY(picture.isVisible());
     QVERIFY(!(main.windowState() & Qt::WindowMinimized));
+    QCOMPARE(main.windowTitle(), QString("0 h : 0 m : 5 s"));
+    // Each move told once, its own doings on the window not taken for the window system's.
+    QCOMPARE(moves.size(), 2);
+    QCOMPARE(moves[0][0].value<WindowPlace>(), WindowPlace::Hidden);
+    QCOMPARE(moves[1][0].value<WindowPlace>(), WindowPlace::Shown);
+
+    app.setAwayPlace([] { return WindowPlace::Minimized; });
+    app.putAway();
+    QCOMPARE(app.windowPlace(), WindowPlace::Minimized);
+    QVERIFY(main.isMinimized());
+    QVERIFY(!picture.isVisible());
+    QCOMPARE(moves.size(), 3);
 }
 
 QTEST_MAIN(TestApplication)

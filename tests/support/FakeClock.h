@@ -1,13 +1,9 @@
 #pragma once
 
-#include "Journal.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 
-#include <QList>
-
 #include <cmath>
-#include <functional>
 
 // A clock that stands still until the test moves it. Moving it on moves both the wall clock and the count
 // since boot, as time passing (or a suspend) does; set() moves the wall clock alone, as the user would.
@@ -25,18 +21,6 @@ public:
     int64_t sinceBootMs() const override { return m_sinceBootMs; }
     // Makes the next read throw, to see what a failing handler leaves behind.
     mutable bool failNextRead = false;
-    // Moves the clock on instead of waiting, then runs onSleep (a test acting during the pause).
-    void sleep(int milliseconds) override
-    {
-        sleeps.append(milliseconds);
-        Journal::note(journal, QStringLiteral("pause %1").arg(milliseconds));
-        advanceMs(milliseconds);
-        if (onSleep)
-            onSleep(int(sleeps.size()));
-    }
-    QList<int> sleeps;
-    Journal* journal = nullptr;
-    std::function<void(int count)> onSleep;
 
     void set(DateTimeValue v) { m_now = v; }
     void advanceMs(double ms)

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "countdown/Countdown.h"
+#include "countdown/EndOfCountdown.h"
 #include "settings/UpdaterLibrary.h"
 
 #include <QDir>
@@ -22,8 +23,9 @@ MainWindowFixture::MainWindowFixture(DateTimeValue start, const Prepare& beforeS
         app, Services {clock, dialogs, desktop, power, alertSound, soundPlayer, notifications, suspendInhibitor},
         executablePath());
     timerRanFromCreation = window->countdown().tickTimer()->isActive();
-    // The tests tick by hand; the timer runs on, started and stopped as in the program, ticking nothing.
+    // The tests tick and flash by hand; the timers run on, started and stopped as in the program, doing nothing.
     QObject::disconnect(window->countdown().tickTimer(), &QTimer::timeout, &window->countdown(), nullptr);
+    QObject::disconnect(window->endOfCountdown().flashTimer(), &QTimer::timeout, &window->endOfCountdown(), nullptr);
     app.guard([this] { window->runStartUpSequence(); });
     app.setMainForm(window.get());
 }
@@ -41,10 +43,35 @@ MainWindowFixture::Prepare MainWindowFixture::placeUpdater(const QString& librar
 void MainWindowFixture::tick(double seconds)
 {
     clock.advanceSeconds(seconds);
+    lastTickMs = clock.sinceBootMs();
     app.guard([this] { window->countdown().onTick(); });
 }
 
 void MainWindowFixture::tickOnTimer()
 {
     QObject::connect(window->countdown().tickTimer(), &QTimer::timeout, &window->countdown(), [this] { tick(0); });
+}
+
+void MainWindowFixture::flash()
+{
+    clock.advanceMs(window->endOfCountdown().flashTimer()->interval());
+    app.guard([this] { window->endOfCountdown().onFlash(); });
+}
+
+void MainWindowFixture::flashToTheEnd()
+{
+    while (window->endOfCountdown().flashing())
+        flash();
+}
+
+void MainWindowFixture::pass(double seconds)
+{
+    EndOfCountdown& end = window->endOfCountdown();
+    for (int step = 0; step < int(seconds * 2); ++step) {
+        clock.advanceMs(500);
+        if (end.flashing())
+            app.guard([&end] { end.onFlash(); });
+        if (clock.sinceBootMs() - lastTickMs >= 1000)
+            tick(0);
+    }
 }

@@ -34,6 +34,13 @@ struct MainWindowFixture {
     void tick(double seconds = 1.0);
     // From now on the timer ticks too, while it runs.
     void tickOnTimer();
+    // One step of the end's flashing, the clock moved on by its half second first; the flashing to its end,
+    // with what comes after it.
+    void flash();
+    void flashToTheEnd();
+    // Time passing half a second at a time, with both timers on their grids: a step of the flashing every
+    // half second while it runs, a tick every whole second after the last tick.
+    void pass(double seconds);
 
     // A control of the window by its name.
     template <typename T> T* control(const char* name) const
@@ -57,4 +64,5 @@ struct MainWindowFixture {
     Application app {dialogs};
     std::unique_ptr<MainWindow> window;
     bool timerRanFromCreation = false;
+    int64_t lastTickMs = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FilePath.h"
 #include "platform/GlyphButton.h"
+#include "platform/Notifications.h"
 #include "settings/AutostartEntry.h"
 #include "settings/SettingsFolder.h"
 #include "settings/TimerSettings.h"
@@ -92,6 +93,8 @@ void MainWindow::wireSubsystems()
 
     connect(m_countdown, &Countdown::ended, m_endOfCountdown,
             [this](qint64 lateMs) { m_app.guard([&] { m_endOfCountdown->finishCountdown(lateMs); }); });
+    // The last end's notification has had its day once a new countdown starts.
+    connect(m_countdown, &Countdown::started, this, [this] { m_services.notifications.withdraw(); });
     m_endOfCountdown->setActions({
         {[this] { return m_soundAlerts->alertArmed(); }, [this] { m_soundAlerts->playAlertSound(); }},
         {[this] { return m_soundAlerts->soundFileReady(); }, [this] { m_soundAlerts->startSoundFile(); }},

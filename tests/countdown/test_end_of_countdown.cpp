@@ -200,9 +200,10 @@ void TestEndOfCountdown::everythingChosenStartsInOrder()
     f.tick();
     f.flashToTheEnd();
 
-    QCOMPARE(journal.withFlashingAsOne(),
-             QStringList({"notify Koniec Odliczania", "alert 0", "play /muzyka/dzwonek.wav", "show PictureWindow",
-                          "show TextMessageWindow", "start /usr/bin/budzik", "flashing", "power 2"}));
+    QCOMPARE(
+        journal.withFlashingAsOne(),
+        QStringList({"withdraw", "notify Koniec Odliczania", "alert 0", "play /muzyka/dzwonek.wav",
+                     "show PictureWindow", "show TextMessageWindow", "start /usr/bin/budzik", "flashing", "power 2"}));
     QCOMPARE(f.control<GlyphButton>("previewSoundFileButton")->text(), QString("Stop"));
     QVERIFY(f.dialogs.shown.isEmpty());
     QCOMPARE(f.app.title(), QString("Odliczak"));
@@ -220,8 +221,9 @@ void TestEndOfCountdown::missingTextBoxComesBeforeTheProgram()
     startOneSecond(f);
     f.tick();
     f.flashToTheEnd();
-    QCOMPARE(journal.withFlashingAsOne(), QStringList({"notify Koniec Odliczania", "box Nie ustawiono tekstu",
-                                                       "start /usr/bin/budzik", "flashing"}));
+    QCOMPARE(journal.withFlashingAsOne(),
+             QStringList({"withdraw", "notify Koniec Odliczania", "box Nie ustawiono tekstu", "start /usr/bin/budzik",
+                          "flashing"}));
     QCOMPARE(f.dialogs.shown.first().caption, QString("Informacja"));
 }
 
@@ -285,11 +287,17 @@ void TestEndOfCountdown::powerActionThenClose_data()
 {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QStringList>("journal");
-    QTest::newRow("carried out") << "" << QStringList {"notify Koniec Odliczania", "flashing", "power 0", "close"};
+    QTest::newRow("carried out") << ""
+                                 << QStringList {"withdraw", "notify Koniec Odliczania", "flashing", "power 0",
+                                                 "close"};
     // A refusal is told, and the close still comes.
     QTest::newRow("refused") << "Interactive authentication required."
-                             << QStringList {"notify Koniec Odliczania", "flashing", "power 0",
-                                             "notify Nie udało się wyłączyć komputera", "close"};
+                             << QStringList {"withdraw",
+                                             "notify Koniec Odliczania",
+                                             "flashing",
+                                             "power 0",
+                                             "notify Nie udało się wyłączyć komputera",
+                                             "close"};
 }
 
 void TestEndOfCountdown::powerActionThenClose()
@@ -362,7 +370,9 @@ void TestEndOfCountdown::countdownStartedDuringFlashingRunsOnTime()
     f.tick(); // the end, at the moment E
     f.pass(0.5);
     stepSeconds(f, 6);
+    const int withdrawn = f.notifications.withdrawn;
     QTest::mouseClick(startStop, Qt::LeftButton);
+    QCOMPARE(f.notifications.withdrawn, withdrawn + 1); // the new countdown takes the end's notification away
     for (int s = 6; s >= 2; --s) { // E + 1 s to E + 5 s; at E + 5 s the flashing is over
         f.pass(1);
         QCOMPARE(f.app.title(), QStringLiteral("0 h : 0 m : %1 s").arg(s));

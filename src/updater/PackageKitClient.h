@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bus/DesktopBus.h"
 #include "updater/PackageKitReport.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QObject>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class TransactionSignals;
+class PackageKitTransaction;
 
 // Asks PackageKit (org.freedesktop.PackageKit on the system bus) without ever waiting for it: every answer
 // comes through the event loop. One deadline holds for all its questions.
@@ -23,7 +23,11 @@ public:
     // error, or has not finished by the deadline (the transaction is then cancelled).
     using Answer = std::function<void(const std::optional<PackageKitReport>&)>;
 
-    explicit PackageKitClient(QDeadlineTimer deadline, QObject* parent = nullptr);
+    PackageKitClient(DesktopBus& systemBus, QDeadlineTimer deadline);
+    // Cancels the transaction that runs, without an answer, and drains the bus: at most DesktopBus::ClosingLimit.
+    ~PackageKitClient() override;
+    PackageKitClient(const PackageKitClient&) = delete;
+    PackageKitClient& operator=(const PackageKitClient&) = delete;
 
     // Starts one transaction: `method` of PackageKit's transaction interface with `arguments`, from the package
     // data PackageKit already has (it is asked never to refresh it first), and returns at once; `answered` is
@@ -31,26 +35,23 @@ public:
     void run(const QString& method, const QVariantList& arguments, Answer answered);
 
 private:
-    // The client's one way to ask the bus: a method call whose reply (an error one too, also when no reply
-    // came within the deadline) is handed to `replied` from the event loop.
+    // A method call whose answer (the reply, an error, or none within the deadline) comes to `replied` while
+    // the transaction it belongs to runs.
     void call(const QDBusMessage& message, std::function<void(const QDBusMessage&)> replied);
     // A method call whose reply nobody waits for.
     void send(const QDBusMessage& message);
+    // A method call to the daemon that made the running transaction, on that transaction.
+    QDBusMessage transactionCall(const QString& name, const QVariantList& arguments = {}) const;
 
     void onCreated(const QDBusMessage& reply, const QString& method, const QVariantList& arguments);
     void onFinished();
     void onDeadline();
-    // A method call to the daemon that made the running transaction, on that transaction.
-    QDBusMessage transactionCall(const QString& name, const QVariantList& arguments = {}) const;
-    bool listen(bool on);
     void answer(const std::optional<PackageKitReport>& report);
 
-    QDBusConnection m_bus;
+    DesktopBus& m_bus;
     QDeadlineTimer m_deadline;
     QTimer m_deadlineTimer;
-    TransactionSignals* m_signals;
     Answer m_answered;
-    quint64 m_serial = 0; // of the transaction that runs; replies to an older one are stale
-    QString m_sender; // the unique bus name of the daemon that made the transaction
-    QString m_transaction; // its object path
+    quint64 m_serial = 0; // of the transaction that runs; answers to an older one are stale
+    PackageKitTransaction* m_transaction = nullptr; // once PackageKit has made it
 };

@@ -1,6 +1,5 @@
 #include "updater/UpdateOffer.h"
 
-#include "updater/PackageKitClient.h"
 #include "updater/UpdateDesktop.h"
 #include "updater/UpdateQuestion.h"
 
@@ -11,15 +10,16 @@ UpdateOffer::UpdateOffer(ProgramPackage package, QString productName, IUpdateQue
       m_productName(std::move(productName)),
       m_question(question),
       m_desktop(desktop),
-      m_packageKit(new PackageKitClient(QDeadlineTimer(answerLimit), this))
+      m_systemBus(DesktopBus::Kind::System),
+      m_packageKit(m_systemBus, QDeadlineTimer(answerLimit))
 {
 }
 
 void UpdateOffer::start()
 {
-    m_packageKit->run(QStringLiteral("Resolve"),
-                      {QVariant::fromValue(PackageKit::FilterInstalled), QStringList {m_package.name}},
-                      [this](const std::optional<PackageKitReport>& installed) { onInstalled(installed); });
+    m_packageKit.run(QStringLiteral("Resolve"),
+                     {QVariant::fromValue(PackageKit::FilterInstalled), QStringList {m_package.name}},
+                     [this](const std::optional<PackageKitReport>& installed) { onInstalled(installed); });
 }
 
 void UpdateOffer::onInstalled(const std::optional<PackageKitReport>& installed)
@@ -27,8 +27,8 @@ void UpdateOffer::onInstalled(const std::optional<PackageKitReport>& installed)
     // A program that no package installed (a build folder) is not the package manager's to update.
     if (!installed || !namesPackage(*installed, m_package.name))
         return emit finished();
-    m_packageKit->run(QStringLiteral("GetUpdates"), {QVariant::fromValue(PackageKit::FilterNone)},
-                      [this](const std::optional<PackageKitReport>& updates) { onUpdates(updates); });
+    m_packageKit.run(QStringLiteral("GetUpdates"), {QVariant::fromValue(PackageKit::FilterNone)},
+                     [this](const std::optional<PackageKitReport>& updates) { onUpdates(updates); });
 }
 
 void UpdateOffer::onUpdates(const std::optional<PackageKitReport>& updates)

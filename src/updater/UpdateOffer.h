@@ -1,5 +1,8 @@
 #pragma once
 
+#include "bus/DesktopBus.h"
+#include "updater/PackageKitClient.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,8 +11,6 @@
 
 class IUpdateDesktop;
 class IUpdateQuestion;
-class PackageKitClient;
-struct PackageKitReport;
 
 // The program's package as the system's package manager and the software centre know it.
 struct ProgramPackage {
@@ -51,5 +52,8 @@ private:
     QString m_productName;
     IUpdateQuestion& m_question;
     IUpdateDesktop& m_desktop;
-    PackageKitClient* m_packageKit;
+    // The offer's own system bus: the library runs in the program's process, yet shares none of its objects.
+    // The client goes first, and drains the bus before it goes.
+    DesktopBus m_systemBus;
+    PackageKitClient m_packageKit;
 };

@@ -21,8 +21,8 @@ start_x
 source "$here/../checks.sh"
 
 work=$(mktemp -d)
-PACKAGEKIT_PID=
-trap 'stop_packagekit; stop_x; rm -rf "$work"' EXIT
+PACKAGEKIT_PID= FROZEN_BUS_PID=
+trap 'stop_packagekit; stop_frozen_bus; stop_x; rm -rf "$work"' EXIT
 program_dir="$work/program folder"
 mkdir -p "$program_dir"
 cp "$binary" "$program_dir/odliczak"
@@ -80,6 +80,15 @@ stop_packagekit() {
 packagekit_calls() {
   dbus-send --system --print-reply --dest=org.freedesktop.PackageKit /org/freedesktop/PackageKit \
     org.freedesktop.PackageKit.Calls
+}
+# wait_for_call CALL: the fake PackageKit has been asked CALL, within ten seconds.
+wait_for_call() {
+  for _ in $(seq 100); do packagekit_calls | grep -q "\"$1\b" && return 0; sleep 0.1; done
+  return 1
+}
+stop_frozen_bus() {
+  [[ -n $FROZEN_BUS_PID ]] && kill -CONT "$FROZEN_BUS_PID" && kill "$FROZEN_BUS_PID"
+  FROZEN_BUS_PID=
 }
 
 # runs_normally DESCRIPTION: the main window comes up without a box, the program keeps running, and the
@@ -183,14 +192,39 @@ place none
 cp "$own_library" "$program_dir/libwersjomat.so"
 rm -f "$settings/timer.ini"
 
-# With no update to offer nothing is shown: no PackageKit at all, no update of the program, or no answer.
+# With no update to offer nothing is shown: no PackageKit at all, no update of the program, or no answer. A
+# question still on its way when the program is closed is cancelled.
 for packages in none no-update never-finishes; do
   [[ $packages == none ]] || start_packagekit "$packages"
   "$program_dir/odliczak" & APP_PID=$!
+  [[ $packages == never-finishes ]] && wait_for_call GetUpdates
   runs_normally "$packages"
+  [[ $packages == never-finishes ]] && check "never-finishes: the close cancels the question" wait_for_call Cancel
   stop_packagekit
 done
 check "nothing has asked for the software centre" test ! -e "$opened"
+
+# A system bus whose daemon stopped answering before the start: the window comes, the check gives up without a
+# word, and the close waits for that bus a moment only.
+{ read -r frozen_address && read -r FROZEN_BUS_PID; } < <(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+kill -STOP "$FROZEN_BUS_PID"
+DBUS_SYSTEM_BUS_ADDRESS=$frozen_address "$program_dir/odliczak" & APP_PID=$!
+id=$(wait_window Timer)
+check "a frozen system bus: the main window appears" test -n "$id"
+check "a frozen system bus: no box" no_box
+if [[ -n $id ]]; then
+  sleep 1
+  started=$(date +%s.%N)
+  click_in "$id" 484 10
+  wait_exit "$APP_PID"
+  took=$(awk -v s="$started" -v n="$(date +%s.%N)" 'BEGIN { printf "%.1f", n - s }')
+  check "a frozen system bus: closing ends it with 0 (got $EXIT_CODE) within 4 s (took $took s)" \
+    awk -v t="$took" -v c="$EXIT_CODE" 'BEGIN { exit !(c == "0" && t < 4) }'
+else
+  kill -KILL "$APP_PID" && wait "$APP_PID" # held up, it would show its window later, among the next cases
+fi
+APP_PID=
+stop_frozen_bus
 
 # An update: the main window comes first, and the question while the program runs. "Nie" (Escape) lets the
 # program go on.

@@ -1,5 +1,6 @@
 #include "FakeDesktopServices.h"
 #include "FakeDialogs.h"
+#include "KeptWarnings.h"
 #include "LoopWatch.h"
 #include "MainWindowFixture.h"
 #include "PrivateBus.h"
@@ -22,21 +23,6 @@ constexpr int WaitMs = 20000;
 constexpr qint64 PauseLimitMs = 2000;
 // A program that asks and ends at once waits for each bus at most DesktopBus::ClosingLimit.
 constexpr qint64 EndLimitMs = 8000;
-
-QStringList g_warnings;
-QtMessageHandler g_previousHandler = nullptr;
-
-void keepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg)
-        g_warnings.append(message);
-    g_previousHandler(type, context, message);
-}
-
-bool warned(const QString& part)
-{
-    return std::any_of(g_warnings.begin(), g_warnings.end(), [&](const QString& w) { return w.contains(part); });
-}
 
 // The power room alone, on its own controls, with the login manager on the private system bus.
 struct PowerRoom {
@@ -99,14 +85,14 @@ void TestPowerAction::initTestCase()
     m_bus = std::make_unique<PrivateBus>(PrivateBus::Kind::System);
     m_sessionBus = std::make_unique<PrivateBus>(PrivateBus::Kind::Session);
     QVERIFY2(m_bus->isRunning() && m_sessionBus->isRunning(), "no private bus");
-    g_previousHandler = qInstallMessageHandler(keepWarnings);
+    KeptWarnings::start();
 }
 
-void TestPowerAction::cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+void TestPowerAction::cleanupTestCase() { KeptWarnings::stop(); }
 
 void TestPowerAction::init()
 {
-    g_warnings.clear();
+    KeptWarnings::all().clear();
     QVERIFY(m_logind.start());
 }
 
@@ -206,7 +192,7 @@ void TestPowerAction::forcedShutdownWithoutSkippingInhibitorsWhereRefused()
         WaitMs);
     QTest::qWait(100); // the second reply comes in
     QVERIFY(r.notifications.shown.isEmpty());
-    QVERIFY(!warned("refused"));
+    QVERIFY(!KeptWarnings::contain("refused"));
 }
 
 void TestPowerAction::refusalIsNotified_data()
@@ -243,7 +229,7 @@ void TestPowerAction::refusalIsNotified()
     QTRY_COMPARE_WITH_TIMEOUT(r.notifications.shown.size(), 1, WaitMs);
     QCOMPARE(r.notifications.shown[0].summary, summary);
     QCOMPARE(r.notifications.shown[0].body, QString("Interactive authentication required."));
-    QVERIFY(warned(call + " was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"));
+    QVERIFY(KeptWarnings::contain(call + " was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"));
     QVERIFY(r.dialogs.shown.isEmpty());
 }
 
@@ -254,7 +240,8 @@ void TestPowerAction::missingLoginManagerIsNotified()
     r.check->setChecked(true);
     r.logOff->setChecked(true);
     r.perform();
-    QTRY_VERIFY_WITH_TIMEOUT(warned("Terminate was refused: org.freedesktop.DBus.Error.ServiceUnknown"), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(KeptWarnings::contain("Terminate was refused: org.freedesktop.DBus.Error.ServiceUnknown"),
+                             WaitMs);
     QCOMPARE(r.notifications.shown.size(), 1);
     QCOMPARE(r.notifications.shown[0].summary, QString("Nie udało się wylogować"));
     QVERIFY2(r.notifications.shown[0].body.contains("org.freedesktop.login1"),
@@ -289,7 +276,7 @@ void TestPowerAction::frozenSystemBusIsNotified()
     r.perform();
     QTRY_COMPARE_WITH_TIMEOUT(r.notifications.shown.size(), 1, WaitMs);
     QCOMPARE(r.notifications.shown[0].summary, QString("Nie udało się uruchomić ponownie komputera"));
-    QVERIFY(warned(standardError));
+    QVERIFY(KeptWarnings::contain(standardError));
     QVERIFY2(watch.longestPauseMs() < PauseLimitMs, qPrintable(QString::number(watch.longestPauseMs())));
 }
 

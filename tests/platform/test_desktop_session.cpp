@@ -1,5 +1,6 @@
 // The notifications and the lock against suspending, against a fake portal and notification server on a
 // private session bus and a fake login manager on a private system bus; also with either bus frozen.
+#include "KeptWarnings.h"
 #include "LoopWatch.h"
 #include "PrivateBus.h"
 #include "bus/DesktopBus.h"
@@ -18,21 +19,6 @@ constexpr qint64 PauseLimitMs = 2000;
 // A close waits for each bus at most DesktopBus::ClosingLimit.
 constexpr qint64 CloseLimitMs = 4000;
 const QString Reason = QStringLiteral("Odliczanie do 17.12.2026 14:30:00");
-
-QStringList g_warnings;
-QtMessageHandler g_previousHandler = nullptr;
-
-void keepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg)
-        g_warnings.append(message);
-    g_previousHandler(type, context, message);
-}
-
-bool warned(const QString& part)
-{
-    return std::any_of(g_warnings.begin(), g_warnings.end(), [&](const QString& w) { return w.contains(part); });
-}
 
 QString notifyLine(const QString& summary, const QString& body, const QString& actions, uint replaces = 0)
 {
@@ -92,15 +78,15 @@ void TestDesktopSession::initTestCase()
     m_sessionDaemon = std::make_unique<PrivateBus>(PrivateBus::Kind::Session);
     QVERIFY2(m_systemDaemon->isRunning() && m_sessionDaemon->isRunning(), "no private bus");
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.odliczak"));
-    g_previousHandler = qInstallMessageHandler(keepWarnings);
+    KeptWarnings::start();
 }
 
-void TestDesktopSession::cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+void TestDesktopSession::cleanupTestCase() { KeptWarnings::stop(); }
 
 // Each test has buses of its own, as a program run has, connected at their first use.
 void TestDesktopSession::init()
 {
-    g_warnings.clear();
+    KeptWarnings::all().clear();
     m_sessionBus = std::make_unique<DesktopBus>(DesktopBus::Kind::Session);
     m_systemBus = std::make_unique<DesktopBus>(DesktopBus::Kind::System);
 }
@@ -214,7 +200,7 @@ void TestDesktopSession::withoutServerNothingFails()
         QTest::qWait(100);
     }
     QVERIFY(!activated);
-    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+    QVERIFY2(KeptWarnings::all().isEmpty(), qPrintable(KeptWarnings::all().join('\n')));
 }
 
 void TestDesktopSession::portalHoldsSuspendBack()
@@ -288,7 +274,7 @@ void TestDesktopSession::withNeitherNothingFails()
     m_logind.stop();
     DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
     inhibitor.hold(QStringLiteral("a"));
-    QTRY_VERIFY_WITH_TIMEOUT(warned("nothing keeps the computer awake while counting"), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(KeptWarnings::contain("nothing keeps the computer awake while counting"), WaitMs);
     inhibitor.release();
 }
 
@@ -319,7 +305,7 @@ void TestDesktopSession::frozenSessionBus()
         m_sessionDaemon->freeze();
         notifications.notify(QStringLiteral("Koniec Odliczania"), QString(), [] {});
         inhibitor.hold(Reason);
-        QTRY_VERIFY_WITH_TIMEOUT(warned("the notification did not reach the desktop"), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(KeptWarnings::contain("the notification did not reach the desktop"), WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {LoginManagerLock.arg(Reason)}, WaitMs);
         closing.start();
     }
@@ -352,7 +338,7 @@ void TestDesktopSession::frozenSystemBus()
         }
         m_systemDaemon->freeze();
         inhibitor.hold(Reason);
-        QTRY_VERIFY_WITH_TIMEOUT(warned("nothing keeps the computer awake while counting"), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(KeptWarnings::contain("nothing keeps the computer awake while counting"), WaitMs);
         inhibitor.hold(QStringLiteral("b"));
         m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs)); // no portal: the login manager's lock is asked for
         closing.start(); // with that still on its way

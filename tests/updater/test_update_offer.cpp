@@ -1,5 +1,6 @@
 // Tests of the update offer: what PackageKit's answers mean, and the whole offer against a fake PackageKit on
-// a private system bus, with the user and the desktop played by the test.
+// a private system bus, with the user and the desktop played by the test; also with that bus frozen.
+#include "LoopWatch.h"
 #include "PrivateBus.h"
 #include "updater/PackageKitReport.h"
 #include "updater/UpdateDesktop.h"
@@ -11,6 +12,16 @@
 
 namespace {
 const ProgramPackage Program {QStringLiteral("odliczak"), QStringLiteral("org.example.odliczak")};
+const QStringList Resolve
+    = {"CreateTransaction", "SetHints interactive=false,cache-age=4294967295", "Resolve 4 odliczak"};
+const QStringList Updates
+    = Resolve + QStringList {"CreateTransaction", "SetHints interactive=false,cache-age=4294967295", "GetUpdates 2"};
+// The event loop may pause for a moment under load, never for the 25 s that Qt waits for a bus.
+constexpr qint64 PauseLimitMs = 2000;
+// The offer's end waits for its bus at most DesktopBus::ClosingLimit.
+constexpr qint64 CloseLimitMs = 3000;
+// A limit short enough for a test.
+constexpr std::chrono::milliseconds ShortLimit {1000};
 } // namespace
 
 class FakeUpdateQuestion final : public IUpdateQuestion {
@@ -50,12 +61,16 @@ class TestUpdateOffer : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void reports_data();
     void reports();
+    void frozenSystemBus();
     void offer_data();
     void offer();
     void waitsForAPackageKitThatStarts();
     void noPackageKit();
+    void endsWhileItWaits_data();
+    void endsWhileItWaits();
 
 private:
     // Runs one offer until it has finished.
@@ -84,6 +99,8 @@ void TestUpdateOffer::init()
     m_desktop.opened.clear();
     m_desktop.closed = 0;
 }
+
+void TestUpdateOffer::cleanup() { m_bus->thaw(); }
 
 void TestUpdateOffer::runOffer(std::chrono::milliseconds answerLimit)
 {
@@ -128,6 +145,34 @@ void TestUpdateOffer::reports()
     QCOMPARE(::offersUpdate(report, Program.name), offersUpdate);
 }
 
+// First of the tests that use the system bus: nothing of this process has connected to it yet, as at the
+// program's start-up. A bus that does not answer holds up neither the offer's start nor the event loop, and the
+// offer gives up after its limit without a word.
+void TestUpdateOffer::frozenSystemBus()
+{
+    QVERIFY(m_packageKit.start({"update"}));
+    m_bus->freeze();
+    LoopWatch watch;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QElapsedTimer closing;
+    {
+        UpdateOffer offer(Program, QStringLiteral("Odliczak"), m_question, m_desktop, ShortLimit);
+        QSignalSpy finished(&offer, &UpdateOffer::finished);
+        offer.start();
+        QVERIFY2(elapsed.elapsed() < PauseLimitMs, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE_GE(elapsed.elapsed(), ShortLimit.count() * 9 / 10); // Qt's coarse timers may be 5% early
+        closing.start();
+    }
+    QVERIFY2(closing.elapsed() < CloseLimitMs, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY2(watch.longestPauseMs() < PauseLimitMs, qPrintable(QString::number(watch.longestPauseMs())));
+    QVERIFY(m_question.asked.isEmpty());
+    QVERIFY(m_question.told.isEmpty());
+    m_bus->thaw();
+    QCOMPARE(m_packageKit.calls(), QStringList()); // nothing is left to reach PackageKit late
+}
+
 void TestUpdateOffer::offer_data()
 {
     QTest::addColumn<QString>("packages"); // the fake's package set
@@ -140,28 +185,23 @@ void TestUpdateOffer::offer_data()
     QTest::addColumn<bool>("opened"); // the software centre was asked to show the program
     QTest::addColumn<bool>("closed"); // the program was closed
     QTest::addColumn<QStringList>("calls"); // what PackageKit was asked
-    const QStringList resolve
-        = {"CreateTransaction", "SetHints interactive=false,cache-age=4294967295", "Resolve 4 odliczak"};
-    const QStringList updates
-        = resolve
-          + QStringList {"CreateTransaction", "SetHints interactive=false,cache-age=4294967295", "GetUpdates 2"};
     const int limit = int(PackageKitAnswerLimit.count());
     QTest::newRow("an update, the user wants it")
-        << "update" << limit << true << true << true << true << false << true << true << updates;
+        << "update" << limit << true << true << true << true << false << true << true << Updates;
     QTest::newRow("an update, the user declines")
-        << "update" << limit << true << true << false << true << false << false << false << updates;
+        << "update" << limit << true << true << false << true << false << false << false << Updates;
     QTest::newRow("an update, the software centre does not start")
-        << "update" << limit << true << false << true << true << true << true << false << updates;
+        << "update" << limit << true << false << true << true << true << true << false << Updates;
     QTest::newRow("an update, no software centre")
-        << "update" << limit << false << true << true << false << true << false << false << updates;
+        << "update" << limit << false << true << true << false << true << false << false << Updates;
     QTest::newRow("no update") << "no-update" << limit << true << true << true << false << false << false << false
-                               << updates;
+                               << Updates;
     QTest::newRow("no package of the program")
-        << "not-installed" << limit << true << true << true << false << false << false << false << resolve;
+        << "not-installed" << limit << true << true << true << false << false << false << false << Resolve;
     QTest::newRow("an error") << "error" << limit << true << true << true << false << false << false << false
-                              << updates;
+                              << Updates;
     QTest::newRow("no answer in time: cancelled") << "never-finishes" << 500 << true << true << true << false << false
-                                                  << false << false << updates + QStringList {"Cancel"};
+                                                  << false << false << Updates + QStringList {"Cancel"};
 }
 
 void TestUpdateOffer::offer()
@@ -214,6 +254,42 @@ void TestUpdateOffer::noPackageKit()
     QVERIFY(m_question.asked.isEmpty());
     QVERIFY(m_question.told.isEmpty());
     QVERIFY(m_desktop.opened.isEmpty());
+}
+
+void TestUpdateOffer::endsWhileItWaits_data()
+{
+    QTest::addColumn<bool>("frozen"); // the system bus does not answer
+    QTest::addColumn<QStringList>("calls"); // what PackageKit was asked
+    QTest::newRow("PackageKit works on it: cancelled") << false << Updates + QStringList {"Cancel"};
+    QTest::newRow("the system bus frozen") << true << QStringList();
+}
+
+// As at the program's end, which takes the offer down while it still waits: the end waits for the bus at most
+// a moment, and PackageKit may stop working on a question nobody waits for.
+void TestUpdateOffer::endsWhileItWaits()
+{
+    QFETCH(bool, frozen);
+    QFETCH(QStringList, calls);
+    QVERIFY(m_packageKit.start({"never-finishes"}));
+    if (frozen)
+        m_bus->freeze();
+    LoopWatch watch;
+    QElapsedTimer closing;
+    {
+        UpdateOffer offer(Program, QStringLiteral("Odliczak"), m_question, m_desktop, PackageKitAnswerLimit);
+        QSignalSpy finished(&offer, &UpdateOffer::finished);
+        offer.start();
+        if (frozen)
+            QTest::qWait(200);
+        else
+            QTRY_COMPARE(m_packageKit.calls(), Updates);
+        QVERIFY(finished.isEmpty());
+        closing.start();
+    }
+    QVERIFY2(closing.elapsed() < CloseLimitMs, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY2(watch.longestPauseMs() < PauseLimitMs, qPrintable(QString::number(watch.longestPauseMs())));
+    m_bus->thaw();
+    QTRY_COMPARE(m_packageKit.calls(), calls);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateOffer)

@@ -2,6 +2,7 @@
 // action (all chosen, with the real sound, picture and text; the power request and the program start
 // recorded, not made), and the memory a picture leaves behind once its window is closed. Runs offscreen.
 #include "app/MainWindow.h"
+#include "bus/DesktopBus.h"
 #include "countdown/Countdown.h"
 #include "countdown/EndOfCountdown.h"
 #include "platform/AlertSound.h"
@@ -87,10 +88,12 @@ public:
         return true;
     }
     bool hasNotificationArea() const override { return true; }
+    void whenNotificationAreaShows(QObject*, std::function<void()> placeTrayIcon) override { placeTrayIcon(); }
     void setAttention(QWidget* window, bool on) override { m_real.setAttention(window, on); }
 
 private:
-    QtDesktop m_real;
+    DesktopBus m_unusedBus {DesktopBus::Kind::Session}; // the real desktop only marks the window here
+    QtDesktop m_real {m_unusedBus};
 };
 
 class RecordedPower final : public IPowerService {

@@ -104,6 +104,9 @@ void MainWindow::wireSubsystems()
         {[this] { return m_powerAction->powerActionArmed(); }, [this] { m_powerAction->performPowerAction(); }},
         [this] { return m_powerAction->leftUndoneText(); },
     });
+    // The tray icon is made once the desktop shows a notification area, also one that comes after the start.
+    TrayIcon* trayIcon = m_frame->trayIcon();
+    m_services.desktop.whenNotificationAreaShows(trayIcon, [trayIcon] { trayIcon->placeInNotificationArea(); });
     // Without a notification area only the taskbar can bring the program back: put away, it stays there.
     m_app.setAwayPlace(
         [this] { return m_services.desktop.hasNotificationArea() ? WindowPlace::Hidden : WindowPlace::Minimized; });

@@ -107,7 +107,6 @@ int main(int argc, char* argv[])
     loadQtTranslations();
 
     QtDialogs dialogs;
-    QtDesktop desktop;
     SystemClock clock;
     // Before the services: their teardown still runs events, whose errors it shows.
     Application app(dialogs);
@@ -117,6 +116,7 @@ int main(int argc, char* argv[])
     // others go, and each waits at most a moment for what it still sends.
     DesktopBus sessionBus(DesktopBus::Kind::Session);
     DesktopBus systemBus(DesktopBus::Kind::System);
+    QtDesktop desktop(sessionBus);
     FreedesktopNotifications notifications(sessionBus);
     DesktopSuspendInhibitor suspendInhibitor(sessionBus, systemBus);
     LogindPowerService power(systemBus);

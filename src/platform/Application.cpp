@@ -6,6 +6,48 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// On X11 a window is mapped in the state its WM_HINTS name. Qt writes "iconic" there when the program minimises
+// the window, and keeps it after the window manager has brought the window back: withdrawn then and shown
+// again, the window would come back minimised. The hint is set to "normal" before such a show.
+void startNormalOnX11(const QWidget* window)
+{
+    // WM_HINTS: flags, input, initial state, ...
+    constexpr uint32_t StateHint = 1U << 1;
+    constexpr uint32_t NormalState = 1;
+    constexpr uint32_t IconicState = 3;
+    // Other platforms (offscreen too) may hand out the X11 interface without a connection.
+    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    const auto id = xcb_window_t(window->internalWinId());
+    if (!connection || id == 0)
+        return;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> hints(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr),
+        &std::free);
+    if (!hints || hints->format != 32 || hints->value_len < 3)
+        return;
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(hints.get()));
+    if (!(values[0] & StateHint) || values[2] != IconicState)
+        return;
+    std::vector<uint32_t> normal(values, values + hints->value_len);
+    normal[2] = NormalState;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        uint32_t(normal.size()), normal.data());
+}
+
+} // namespace
 
 // While it lives, the main window's events come from this object's own moves, not from the window system.
 class Application::Moving {
@@ -85,11 +127,14 @@ void Application::restore()
 {
     if (m_place == WindowPlace::Shown)
         return;
+    const bool withdrawn = m_place == WindowPlace::Hidden;
     // The followers bring the window's texts up to date before it shows.
     setPlace(WindowPlace::Shown);
     if (!m_mainForm)
         return;
     Moving moving(*this);
+    if (withdrawn)
+        startNormalOnX11(m_mainForm);
     m_mainForm->showNormal();
     showWindowsAway();
     m_mainForm->raise();

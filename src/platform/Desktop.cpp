@@ -3,10 +3,11 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
+
+QtDesktop::QtDesktop(DesktopBus& sessionBus) : m_notificationArea(sessionBus) { }
 
 bool QtDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
@@ -20,7 +21,14 @@ bool QtDesktop::startFile(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.filePath()));
 }
 
-bool QtDesktop::hasNotificationArea() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+// Not Qt's own question, which would wait for the bus each time and, asked before a host is there, would
+// keep the program's icon out of the notification area for the whole run.
+bool QtDesktop::hasNotificationArea() const { return m_notificationArea.isThere(); }
+
+void QtDesktop::whenNotificationAreaShows(QObject* context, std::function<void()> placeTrayIcon)
+{
+    m_notificationArea.follow(context, std::move(placeTrayIcon));
+}
 
 void QtDesktop::setAttention(QWidget* window, bool on)
 {

@@ -1,8 +1,6 @@
 #include "ui/TrayIcon.h"
 
-#include <QIcon>
 #include <QMenu>
-#include <QSystemTrayIcon>
 
 QString trayHint(const QString& text)
 {
@@ -12,9 +10,17 @@ QString trayHint(const QString& text)
     return text.left(cut);
 }
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent) { }
+
+void TrayIcon::placeInNotificationArea()
 {
+    if (m_icon)
+        return;
+    m_icon = new QSystemTrayIcon(m_picture, this);
+    m_icon->setToolTip(m_hint);
+    m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
+    m_icon->setVisible(m_visible);
 }
 
 void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason)
@@ -23,14 +29,33 @@ void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason)
         emit clicked();
 }
 
-void TrayIcon::setHint(const QString& text) { m_icon->setToolTip(trayHint(text)); }
+void TrayIcon::setHint(const QString& text)
+{
+    const QString hint = trayHint(text);
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    if (m_icon)
+        m_icon->setToolTip(hint);
+}
 
-QString TrayIcon::hint() const { return m_icon->toolTip(); }
+void TrayIcon::setIcon(const QIcon& icon)
+{
+    m_picture = icon;
+    if (m_icon)
+        m_icon->setIcon(icon);
+}
 
-void TrayIcon::setIcon(const QIcon& icon) { m_icon->setIcon(icon); }
+void TrayIcon::setMenu(QMenu* menu)
+{
+    m_menu = menu;
+    if (m_icon)
+        m_icon->setContextMenu(menu);
+}
 
-void TrayIcon::setMenu(QMenu* menu) { m_icon->setContextMenu(menu); }
-
-void TrayIcon::setVisible(bool visible) { m_icon->setVisible(visible); }
-
-bool TrayIcon::isVisible() const { return m_icon->isVisible(); }
+void TrayIcon::setVisible(bool visible)
+{
+    m_visible = visible;
+    if (m_icon)
+        m_icon->setVisible(visible);
+}

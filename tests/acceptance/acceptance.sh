@@ -391,7 +391,8 @@ tray_menu_item() {
 }
 
 # 3b. Without a notification area the hide image minimises: the window stays in the taskbar (iconified),
-# and the window manager restores it.
+# and the window manager restores it. A notification area that comes later (trayer) gets the icon, and from
+# then on the hide image withdraws the window.
 scenario_hide_without_tray() {
   new_user
   start_program || return
@@ -403,7 +404,17 @@ scenario_hide_without_tray() {
   click_at "$WIN" hide_image
   check "the hide image iconifies it once more" until_within 5 wm_state_is "$WIN" Iconic
   xdotool windowactivate "$WIN" 2>/dev/null
-  check "and it comes back once more" until_within 5 mapped "$WIN"
+  check "and it comes back once more" until_within 5 mapped "$WIN" || return
+
+  trayer --edge bottom --align left --widthtype request --height 32 --SetDockType true \
+    >>"$work/$scenario.tray.log" 2>&1 &
+  TRAY_PID=$!
+  check "a notification area comes up later" until_within 10 tray_window || return
+  check "the program's icon appears in it" until_within 10 tray_holds_icon
+  click_at "$WIN" hide_image
+  check "from then on the hide image withdraws the window" until_within 5 wm_state_is "$WIN" Withdrawn
+  click_tray_icon 1
+  check "and the tray icon brings it back" until_within 5 mapped "$WIN"
   close_program
 }
 
@@ -723,7 +734,7 @@ scenarios=(
   "duration           spins, start, stop, go on, reset"
   "target             a target time typed into the time picker"
   "hide_to_tray       hide and restore with a notification area"
-  "hide_without_tray  hide and restore without one"
+  "hide_without_tray  hide and restore without one, then with one that comes later"
   "end_sound          a sound file at the end"
   "end_picture        a picture at the end"
   "end_text           a text message at the end"

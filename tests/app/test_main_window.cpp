@@ -42,6 +42,7 @@ private slots:
     void hidingToTheTrayNeverMinimizes();
     void systemMinimizeGoesToTheTray();
     void withoutNotificationAreaHidingMinimizesToTheTaskbar();
+    void notificationAreaThatComesLaterGetsTheIcon();
     void broughtBackByTheWindowSystem_data();
     void broughtBackByTheWindowSystem();
     void closeRunsTheCloseHookAndEndsTheLoop();
@@ -191,6 +192,34 @@ void TestMainWindow::withoutNotificationAreaHidingMinimizesToTheTaskbar()
     QCOMPARE(f.app.windowPlace(), WindowPlace::Minimized);
     QVERIFY(f.window->isVisible());
     QVERIFY(f.window->frame().hideAction()->isChecked());
+}
+
+// A program started before the panel: its tray icon comes with the notification area, with the tooltip and menu
+// it would have had; until then hiding minimises, from then on it hides to the tray.
+void TestMainWindow::notificationAreaThatComesLaterGetsTheIcon()
+{
+    MainWindowFixture f(Start, MainWindowFixture::NoNotificationAreaYet {});
+    TrayIcon* tray = f.window->frame().trayIcon();
+    QVERIFY(!tray->systemTrayIcon());
+    f.window->show();
+    emit f.control<TitleImage>("hideImage")->clicked();
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Minimized);
+    f.window->setWindowState(Qt::WindowNoState); // the user restores it from the taskbar
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Shown);
+
+    f.desktop.showNotificationArea();
+    QSystemTrayIcon* icon = tray->systemTrayIcon();
+    QVERIFY(icon);
+    QCOMPARE(icon->toolTip(), QStringLiteral("Odliczak"));
+    QCOMPARE(icon->contextMenu(), f.window->frame().trayMenu());
+    QVERIFY(!icon->icon().isNull());
+    QVERIFY(icon->isVisible());
+    emit f.control<TitleImage>("hideImage")->clicked();
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Hidden);
+    QVERIFY(!f.window->isVisible());
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    QCOMPARE(f.app.windowPlace(), WindowPlace::Shown);
+    QVERIFY(f.window->isVisible());
 }
 
 using WindowSystemMove = std::function<void(QWindow*)>;

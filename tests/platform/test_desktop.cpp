@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "bus/DesktopBus.h"
 #include "platform/Desktop.h"
 
 #include <QDesktopServices>
@@ -41,7 +42,8 @@ private:
 
     QTemporaryDir m_dir;
     OpenedFiles m_opened;
-    QtDesktop m_desktop;
+    DesktopBus m_bus {DesktopBus::Kind::Session}; // never used: the notification area is not followed here
+    QtDesktop m_desktop {m_bus};
 };
 
 void TestDesktop::initTestCase()

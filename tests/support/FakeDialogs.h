@@ -5,8 +5,10 @@
 #include "platform/Dialogs.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
+#include <utility>
 
 // Records every dialog and message box and answers with what the test set beforehand; a dialog with no
 // answer set is cancelled, a message box answers Ok.
@@ -52,7 +54,7 @@ private:
 };
 
 // Records the links the program asked the desktop to open and the files it asked it to start; has a
-// notification area unless told otherwise.
+// notification area unless told otherwise, where the tray icon is placed at once.
 class FakeDesktop final : public IDesktop {
 public:
     bool openUrl(const QUrl& url) override
@@ -67,6 +69,20 @@ public:
         return result;
     }
     bool hasNotificationArea() const override { return notificationArea; }
+    void whenNotificationAreaShows(QObject* context, std::function<void()> placeTrayIcon) override
+    {
+        m_trayIconContext = context;
+        m_placeTrayIcon = std::move(placeTrayIcon);
+        if (notificationArea)
+            showNotificationArea();
+    }
+    // As a notification area that comes while the program runs.
+    void showNotificationArea()
+    {
+        notificationArea = true;
+        if (const std::function<void()> place = std::exchange(m_placeTrayIcon, nullptr); place && m_trayIconContext)
+            place();
+    }
     void setAttention(QWidget*, bool on) override
     {
         attention.append(on);
@@ -78,4 +94,8 @@ public:
     Journal* journal = nullptr;
     bool result = true;
     bool notificationArea = true;
+
+private:
+    QPointer<QObject> m_trayIconContext;
+    std::function<void()> m_placeTrayIcon;
 };

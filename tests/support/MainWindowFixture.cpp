@@ -11,6 +11,17 @@
 MainWindowFixture::MainWindowFixture(DateTimeValue start, const Prepare& beforeStart, const Prepare& besideProgram)
     : clock(start)
 {
+    create(beforeStart, besideProgram);
+}
+
+MainWindowFixture::MainWindowFixture(DateTimeValue start, NoNotificationAreaYet) : clock(start)
+{
+    desktop.notificationArea = false;
+    create({}, placeUpdater(QStringLiteral(UPDATER_GOES_ON)));
+}
+
+void MainWindowFixture::create(const Prepare& beforeStart, const Prepare& besideProgram)
+{
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
     if (besideProgram)
         besideProgram(programDir.path() + u'/');

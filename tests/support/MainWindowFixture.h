@@ -22,6 +22,9 @@ struct MainWindowFixture {
     // puts what the program's folder holds (by default the updater library that answers "go on").
     explicit MainWindowFixture(DateTimeValue start, const Prepare& beforeStart = {},
                                const Prepare& besideProgram = placeUpdater(QStringLiteral(UPDATER_GOES_ON)));
+    // On a desktop that shows no notification area yet; desktop.showNotificationArea() brings one.
+    struct NoNotificationAreaYet { };
+    MainWindowFixture(DateTimeValue start, NoNotificationAreaYet);
     ~MainWindowFixture();
 
     // Copies the library into the program's folder under the updater library's name.
@@ -65,4 +68,7 @@ struct MainWindowFixture {
     std::unique_ptr<MainWindow> window;
     bool timerRanFromCreation = false;
     int64_t lastTickMs = 0;
+
+private:
+    void create(const Prepare& beforeStart, const Prepare& besideProgram);
 };

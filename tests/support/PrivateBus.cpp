@@ -128,3 +128,17 @@ void FakeDesktopSession::activate(uint id, const QString& token) const
 }
 
 void FakeDesktopSession::flood(uint id, int count) const { call(QStringLiteral("Flood"), {id, count}); }
+
+FakeTrayHost::FakeTrayHost()
+    : FakeService(QStringLiteral(FAKE_TRAY_HOST_PATH), QStringLiteral("org.odliczak.FakeTrayHost"), QStringLiteral("/"),
+                  QStringLiteral("org.odliczak.FakeTrayHost"), false)
+{
+}
+
+void FakeTrayHost::registerHost() const { call(QStringLiteral("RegisterHost")); }
+
+void FakeTrayHost::unregisterHost() const { call(QStringLiteral("UnregisterHost")); }
+
+QStringList FakeTrayHost::item() const { return QDBusReply<QStringList>(call(QStringLiteral("Item"))).value(); }
+
+void FakeTrayHost::activate() const { call(QStringLiteral("Activate")); }

@@ -85,3 +85,17 @@ public:
     // As a server gone wrong: the action of notification `id`, `count` times over.
     void flood(uint id, int count) const;
 };
+
+// The fake notification area (fake_tray_host) on the private session bus: a StatusNotifierWatcher with a host.
+// --no-host: the watcher starts without one.
+class FakeTrayHost : public FakeService {
+public:
+    FakeTrayHost();
+    // As a panel's tray that comes or goes while the watcher stays.
+    void registerHost() const;
+    void unregisterHost() const;
+    // What the last item registered shows: "tooltip=<title>", "menu=<label>:<toggle state>,...".
+    QStringList item() const;
+    // A left click on that item.
+    void activate() const;
+};

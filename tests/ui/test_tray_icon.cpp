@@ -1,5 +1,7 @@
 #include "ui/TrayIcon.h"
 
+#include <QMenu>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,6 +10,7 @@ class TestTrayIcon : public QObject {
 private slots:
     void hintIsCut_data();
     void hintIsCut();
+    void iconIsMadeWhenPlacedWithWhatWasSet();
     void onlyLeftClickRaisesClicked();
 };
 
@@ -36,11 +39,45 @@ void TestTrayIcon::hintIsCut()
     TrayIcon icon;
     icon.setHint(text);
     QCOMPARE(icon.hint(), shown);
+    icon.placeInNotificationArea();
+    QCOMPARE(icon.systemTrayIcon()->toolTip(), shown);
+}
+
+// Qt decides where its tray icons go when the first is made, so the icon is made only once it is placed in a
+// notification area: with the tooltip, picture, menu and visibility set before, and following them afterwards.
+void TestTrayIcon::iconIsMadeWhenPlacedWithWhatWasSet()
+{
+    TrayIcon icon;
+    QMenu menu;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkRed);
+    icon.setHint(QStringLiteral("Odliczak"));
+    icon.setIcon(QIcon(picture));
+    icon.setMenu(&menu);
+    icon.setVisible(true);
+    QVERIFY(!icon.systemTrayIcon());
+    QVERIFY(icon.isVisible());
+
+    icon.placeInNotificationArea();
+    QSystemTrayIcon* tray = icon.systemTrayIcon();
+    QVERIFY(tray);
+    QCOMPARE(tray->toolTip(), QStringLiteral("Odliczak"));
+    QCOMPARE(tray->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::darkRed));
+    QCOMPARE(tray->contextMenu(), &menu);
+    QVERIFY(tray->isVisible());
+
+    icon.setHint(QStringLiteral("0 h : 1 m : 0 s"));
+    QCOMPARE(tray->toolTip(), QStringLiteral("0 h : 1 m : 0 s"));
+    icon.setVisible(false);
+    QVERIFY(!tray->isVisible());
+    icon.placeInNotificationArea();
+    QCOMPARE(icon.systemTrayIcon(), tray);
 }
 
 void TestTrayIcon::onlyLeftClickRaisesClicked()
 {
     TrayIcon icon;
+    icon.placeInNotificationArea();
     QSignalSpy clicked(&icon, &TrayIcon::clicked);
     QSystemTrayIcon* tray = icon.systemTrayIcon();
     emit tray->activated(QSystemTrayIcon::Context);

@@ -2,6 +2,8 @@
 
 #include "app/MainWindowLook.h"
 #include "app/ProgramSettingsDialog.h"
+#include "bus/DesktopBus.h"
+#include "control/CountdownService.h"
 #include "countdown/Countdown.h"
 #include "countdown/EndOfCountdown.h"
 #include "notify/PictureDisplay.h"
@@ -10,8 +12,10 @@
 #include "notify/SoundAlerts.h"
 #include "notify/TextMessage.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/FilePath.h"
 #include "platform/GlyphButton.h"
 #include "platform/Notifications.h"
@@ -149,18 +153,14 @@ bool MainWindow::loadNotificationSettings()
     const StartUpSettings settings = loadStartUpSettings(m_settingsDir);
     if (const std::optional<NotificationChoices>& choices = settings.notifications) {
         m_saveNotificationOnClose = true;
-        // In this order: the ticks run their handlers, which later choices build on.
-        m_powerAction->restoreChoices(*choices);
-        m_pictureDisplay->restoreChoices(*choices);
-        m_textMessage->restoreChoices(*choices);
-        m_soundAlerts->restoreChoices(*choices);
-        m_programLaunch->restoreChoices(*choices);
-        m_endOfCountdown->restoreChoices(*choices);
+        restoreNotificationChoices(*choices);
     }
     return settings.checkForUpdate;
 }
 
-void MainWindow::saveNotificationSettings()
+void MainWindow::saveNotificationSettings() { saveNotificationChoices(m_settingsDir, notificationChoices()); }
+
+NotificationChoices MainWindow::notificationChoices() const
 {
     NotificationChoices choices;
     m_powerAction->collectChoices(choices);
@@ -169,7 +169,106 @@ void MainWindow::saveNotificationSettings()
     m_soundAlerts->collectChoices(choices);
     m_programLaunch->collectChoices(choices);
     m_endOfCountdown->collectChoices(choices);
-    saveNotificationChoices(m_settingsDir, choices);
+    return choices;
+}
+
+// In this order: the ticks run their handlers, which later choices build on.
+void MainWindow::restoreNotificationChoices(const NotificationChoices& choices)
+{
+    m_powerAction->restoreChoices(choices);
+    m_pictureDisplay->restoreChoices(choices);
+    m_textMessage->restoreChoices(choices);
+    m_soundAlerts->restoreChoices(choices);
+    m_programLaunch->restoreChoices(choices);
+    m_endOfCountdown->restoreChoices(choices);
+}
+
+// The rooms with a file first: the first that refuses its file leaves the others untouched, and the page is
+// put back as it was.
+void MainWindow::applyEndActions(const EndActions& actions)
+{
+    const NotificationChoices before = notificationChoices();
+    const NotificationChoices choices = actions.toChoices();
+    try {
+        m_pictureDisplay->applyChoices(choices);
+        m_soundAlerts->applyChoices(choices);
+        m_programLaunch->applyChoices(choices);
+    } catch (const Exception&) {
+        restoreNotificationChoices(before);
+        throw;
+    }
+    m_powerAction->restoreChoices(choices);
+    m_textMessage->restoreChoices(choices);
+    m_endOfCountdown->restoreChoices(choices);
+}
+
+// What the end of a countdown would do, as the rooms have it armed.
+EndActions MainWindow::armedEndActions() const
+{
+    const NotificationChoices choices = notificationChoices();
+    EndActions armed;
+    if (m_powerAction->powerActionArmed() && choices.powerKind >= 1 && choices.powerKind <= 4)
+        armed.power = PowerKind(choices.powerKind);
+    if (m_soundAlerts->alertArmed())
+        armed.alertSound = choices.alertSound;
+    if (m_soundAlerts->soundFileReady())
+        armed.soundFile = choices.soundFilePath;
+    if (m_pictureDisplay->pictureArmed())
+        armed.picture = choices.picturePath;
+    armed.textMessage = m_textMessage->textMessageArmed();
+    if (m_programLaunch->programChosen())
+        armed.program = choices.programPath;
+    armed.quitAtEnd = choices.quitAtEnd;
+    return armed;
+}
+
+void MainWindow::serveOnBus(DesktopBus& sessionBus)
+{
+    sessionBus.whenConnected(this, [this](const QDBusConnection& connection) {
+        auto* service = new CountdownService(*this, m_services.clock, connection, this);
+        connect(m_countdown, &Countdown::started, service, &CountdownService::announceChange);
+        connect(m_countdown, &Countdown::stopped, service, &CountdownService::announceChange);
+        connect(m_countdown, &Countdown::endMoved, service, &CountdownService::announceChange);
+        connect(m_countdown, &Countdown::ended, service, &CountdownService::announceEnd);
+    });
+}
+
+void MainWindow::start(const StartRequest& request)
+{
+    // A moment that passed since the request was made starts nothing: the countdown would end at once.
+    if (request.target && !isAhead(*request.target, m_services.clock.now()))
+        throw Exception(QStringLiteral("%1 %2: that moment has passed")
+                            .arg(DateTimeUtil::dateToStr(*request.target), DateTimeUtil::timeToStr(*request.target)));
+    if (request.endActions)
+        applyEndActions(*request.endActions);
+    m_countdown->stop();
+    if (request.target)
+        m_countdown->setTarget(*request.target);
+    else
+        m_countdown->setDuration(request.durationSeconds);
+    m_countdown->start();
+    if (request.hidden)
+        m_app.putAway();
+}
+
+void MainWindow::stop() { m_countdown->stop(); }
+
+void MainWindow::reset() { m_countdown->reset(); }
+
+void MainWindow::showWindow()
+{
+    m_app.restore();
+    m_app.bringToFront();
+}
+
+CountdownState MainWindow::state() const
+{
+    CountdownState state;
+    state.running = m_countdown->running();
+    state.secondsLeft = totalSeconds(m_countdown->remaining());
+    state.endsAt = m_countdown->endsAt().value_or(0);
+    state.endActions = armedEndActions();
+    return state;
 }
 
 bool MainWindow::checkForUpdate(int mode)

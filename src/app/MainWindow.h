@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/CountdownControl.h"
 #include "platform/Services.h"
 
 #include <QString>
@@ -7,8 +8,10 @@
 
 #include <memory>
 
+struct NotificationChoices;
 class Application;
 class Countdown;
+class DesktopBus;
 class EndOfCountdown;
 class MainFrame;
 class PictureDisplay;
@@ -23,8 +26,9 @@ class MainWindow;
 
 // The main window: a borderless window of fixed size with its own title bar, the countdown page and the
 // notification page. It builds one object per subsystem, gives each the controls it drives, wires them
-// to each other in one place, and keeps the window's own life: start-up, hiding, closing.
-class MainWindow : public QWidget {
+// to each other in one place, and keeps the window's own life: start-up, hiding, closing. Driven from outside
+// (the command line, the session bus), it sets its pages and starts the countdown as a user would.
+class MainWindow : public QWidget, public ICountdownControl {
     Q_OBJECT
 public:
     // `executablePath` is the running program's: the updater library lies beside it, and the autostart entry
@@ -34,6 +38,19 @@ public:
 
     // The start-up steps, run once right after construction; an error ends them where it happens.
     void runStartUpSequence();
+    // Once the session bus is connected, puts the countdown on it (CountdownService), for other programs and
+    // later copies of this one; the service owns the application id's name while no earlier copy does, and is
+    // told of each start, stop and end, and of an end moved by hand. The window never waits for the bus.
+    void serveOnBus(DesktopBus& sessionBus);
+
+    // The countdown driven from outside. A start sets the spins or the target pickers, arms the end actions
+    // the request names (the others switched off), then starts as the start button does; a room that refuses
+    // a file puts the page back as it was and starts nothing.
+    void start(const StartRequest& request) override;
+    void stop() override;
+    void reset() override;
+    void showWindow() override;
+    CountdownState state() const override;
 
     const QString& settingsDir() const { return m_settingsDir; }
     bool saveNotificationOnClose() const { return m_saveNotificationOnClose; }
@@ -57,6 +74,10 @@ private:
     void applyWindowShape();
     bool loadNotificationSettings();
     void saveNotificationSettings();
+    NotificationChoices notificationChoices() const;
+    void restoreNotificationChoices(const NotificationChoices& choices);
+    void applyEndActions(const EndActions& actions);
+    EndActions armedEndActions() const;
     bool checkForUpdate(int mode);
 
     void onHideTriggered();

@@ -52,6 +52,29 @@ int print(const CommandLineAnswer& answer)
     return answer.exitCode;
 }
 
+// The window as the command line asks for it: on the screen, or put away with --hidden, and the countdown it
+// gives started. A countdown that the window refuses is told over the window, which then stays on the screen.
+void openWindow(Application& app, MainWindow& window, const CommandLine& line)
+{
+    const auto* start = std::get_if<StartRequest>(&line);
+    const bool hidden = start ? start->hidden : std::get<OpenWindow>(line).hidden;
+    if (!hidden)
+        window.show();
+    app.guard([&] {
+        if (!start) {
+            if (hidden)
+                app.putAway();
+            return;
+        }
+        try {
+            window.start(*start);
+        } catch (...) {
+            window.show();
+            throw;
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -99,10 +122,17 @@ int main(int argc, char* argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive; closing is explicit
     // The installed desktop entry is named after the application id; the desktop finds the icon there.
     QGuiApplication::setDesktopFileName(QStringLiteral(ODLICZAK_APP_ID));
-    // A countdown for a copy that runs already goes to it, and no second window opens.
+    // A countdown for a copy that runs already goes to it, and no second window opens. Where the bus does not
+    // answer within a moment, this copy counts down.
     if (start) {
-        if (const RunningCopy copy; copy.isRunning())
+        const RunningCopy copy;
+        if (copy.isRunning())
             return print(copy.start(*start));
+        if (!copy.busProblem().isEmpty())
+            std::fprintf(stderr,
+                         "odliczak: the session bus is out of reach (%s), so no running copy can be asked: this "
+                         "copy counts down\n",
+                         qUtf8Printable(copy.busProblem()));
     }
     loadQtTranslations();
 
@@ -111,9 +141,10 @@ int main(int argc, char* argv[])
     // Before the services: their teardown still runs events, whose errors it shows.
     Application app(dialogs);
     qtApp.app = &app;
-    // Nothing of these is loaded or connected before it is first needed. The buses come first, then the
-    // notifications: taken down in the opposite order, a refused power request may still be told while the
-    // others go, and each waits at most a moment for what it still sends.
+    // Nothing of these is loaded or connected before it is first needed, but the session bus, where the
+    // countdown is served from the start. The buses come first, then the notifications: taken down in the
+    // opposite order, a refused power request may still be told while the others go, and each waits at most a
+    // moment for what it still sends.
     DesktopBus sessionBus(DesktopBus::Kind::Session);
     DesktopBus systemBus(DesktopBus::Kind::System);
     QtDesktop desktop(sessionBus);
@@ -131,7 +162,12 @@ int main(int argc, char* argv[])
             executablePath());
         app.guard([&] { window->runStartUpSequence(); });
         app.setMainForm(window.get());
-        window->show();
+        if (app.terminating()) {
+            window->show();
+        } else {
+            window->serveOnBus(sessionBus);
+            openWindow(app, *window, line);
+        }
         QApplication::exec();
     });
     return 0;

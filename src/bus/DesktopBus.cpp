@@ -58,6 +58,16 @@ void DesktopBus::subscribe(const Signal& signal, QObject* receiver, const char* 
         m_subscriptions.push_back(std::move(subscription));
 }
 
+void DesktopBus::whenConnected(QObject* context, ConnectedHandler onConnected)
+{
+    if (m_connection) {
+        onConnected(*m_connection);
+        return;
+    }
+    m_awaitingConnection.push_back({context, std::move(onConnected)});
+    startConnecting();
+}
+
 QString DesktopBus::uniqueName() const { return m_connection ? m_connection->baseService() : QString(); }
 
 void DesktopBus::startConnecting()
@@ -91,6 +101,9 @@ void DesktopBus::takeConnection(const QDBusConnection& connection, const std::op
     // Listening first, so that no signal a call brings about is missed.
     for (const Subscription& subscription : std::exchange(m_subscriptions, {}))
         connectSignal(subscription);
+    for (const Connected& awaiting : std::exchange(m_awaitingConnection, {}))
+        if (awaiting.context)
+            awaiting.onConnected(connection);
     for (auto& waiting : std::exchange(m_waiting, {}))
         sendNow(std::move(waiting.second));
 }

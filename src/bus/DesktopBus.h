@@ -31,6 +31,7 @@ class DesktopBus final : public QObject {
 public:
     enum class Kind { Session, System };
     using AnswerHandler = std::function<void(const QDBusMessage& answer)>;
+    using ConnectedHandler = std::function<void(const QDBusConnection& connection)>;
     // A signal to listen to; an empty field matches anything. The sender is a unique name (":1.42") or empty: for
     // a well-known name Qt would ask the bus who owns it and wait for the answer.
     struct Signal {
@@ -60,6 +61,12 @@ public:
     // out. A last slot parameter of type QDBusMessage gets the signal itself, with its sender.
     void subscribe(const Signal& signal, QObject* receiver, const char* slot);
 
+    // Hands Qt's connection to `onConnected` once the bus is connected (at once when it is), on this object's
+    // thread and only while `context` exists: for what stands on the bus itself, an object exported there.
+    // Connecting starts here; a bus that cannot be reached keeps the handler for the next call's connection.
+    // What the handler does with the connection must not wait for the bus either (asyncCall, send).
+    void whenConnected(QObject* context, ConnectedHandler onConnected);
+
     // The name the bus gave the program's connection; empty before it is connected.
     QString uniqueName() const;
 
@@ -83,6 +90,10 @@ private:
         QPointer<QObject> receiver;
         QByteArray slot;
     };
+    struct Connected {
+        QPointer<QObject> context;
+        ConnectedHandler onConnected;
+    };
 
     void startConnecting();
     void takeConnection(const QDBusConnection& connection, const std::optional<QString>& failure);
@@ -102,6 +113,7 @@ private:
     quint64 m_lastCall = 0;
     int m_unanswered = 0;
     std::vector<Subscription> m_subscriptions;
+    std::vector<Connected> m_awaitingConnection;
     std::optional<QDeadlineTimer> m_closing;
     QEventLoop* m_waitLoop = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "control/RunningCopy.h"
 
+#include "bus/BusGreeting.h"
+
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QRegularExpression>
@@ -44,7 +46,18 @@ QString clockText(uint32_t seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-RunningCopy::RunningCopy(const QDBusConnection& connection) : m_connection(connection) { }
+RunningCopy::RunningCopy(std::chrono::milliseconds limit)
+{
+    const std::atomic<bool> stop = false;
+    if (const auto failure = greetBus(standardBusAddress(true), QDeadlineTimer(limit), stop)) {
+        m_busProblem = *failure;
+        return;
+    }
+    // The daemon has just answered: Qt's own greeting is answered at once too.
+    m_connection = QDBusConnection::sessionBus();
+    if (!m_connection.isConnected())
+        m_busProblem = m_connection.lastError().message();
+}
 
 QDBusMessage RunningCopy::call(const QString& method, const QVariantList& arguments) const
 {
@@ -68,9 +81,9 @@ bool RunningCopy::isRunning() const
 
 std::optional<CommandLineAnswer> RunningCopy::notRunning() const
 {
-    if (!m_connection.isConnected())
+    if (!m_busProblem.isEmpty())
         return failure(QStringLiteral("no copy of the program is running (the session bus is out of reach: %1)")
-                           .arg(m_connection.lastError().message()));
+                           .arg(m_busProblem));
     if (!isRunning())
         return failure(QStringLiteral("no copy of the program is running"));
     return std::nullopt;

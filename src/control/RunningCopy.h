@@ -4,13 +4,20 @@
 #include "control/StartRequest.h"
 
 #include <QDBusConnection>
+#include <QString>
+
+#include <chrono>
 
 // The first copy of the program, reached from a second process through the session bus (CountdownService).
 // Its calls wait for their answers, a few seconds at most: a process that asks has no window to keep going.
 class RunningCopy {
 public:
-    explicit RunningCopy(const QDBusConnection& connection = QDBusConnection::sessionBus());
+    // Connects to the session bus once its daemon has answered a greeting within `limit` (greetBus): a daemon
+    // that does not answer costs that long, not the 25 s that Qt's own connecting may wait.
+    explicit RunningCopy(std::chrono::milliseconds limit = std::chrono::seconds(3));
 
+    // Why the session bus is out of reach; empty when it is connected.
+    QString busProblem() const { return m_busProblem; }
     // A copy runs: the bus name has an owner.
     bool isRunning() const;
     // Hands the countdown over: 0, the copy's refusal as this program's own error line with 2, or 1 when it does
@@ -27,7 +34,8 @@ private:
     // The answer when no copy runs or the bus is out of reach; none when a copy runs.
     std::optional<CommandLineAnswer> notRunning() const;
 
-    QDBusConnection m_connection;
+    QDBusConnection m_connection {QString()};
+    QString m_busProblem;
 };
 
 // Whole seconds as hours (as many as they are), minutes and seconds: "1:29:58", "0:00:05", "1000:00:00".

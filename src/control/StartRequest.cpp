@@ -79,6 +79,23 @@ QStringList EndActions::toArguments() const
     return arguments;
 }
 
+NotificationChoices EndActions::toChoices() const
+{
+    NotificationChoices choices;
+    choices.powerAction = power.has_value();
+    choices.powerKind = power ? static_cast<int>(*power) : 0;
+    choices.sound = alertSound || !soundFile.isEmpty();
+    choices.alertSound = alertSound.value_or(0);
+    choices.soundFilePath = soundFile;
+    choices.picture = !picture.isEmpty();
+    choices.picturePath = picture;
+    choices.textMessage = textMessage;
+    choices.program = !program.isEmpty();
+    choices.programPath = program;
+    choices.quitAtEnd = quitAtEnd;
+    return choices;
+}
+
 QStringList StartRequest::toArguments() const
 {
     QStringList arguments;

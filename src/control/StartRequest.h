@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "settings/TimerSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ struct EndActions {
     // The options that arm them, as the command line takes them ("--power-off", "--sound=gwiazdka",
     // "--picture=/home/ala/kot.jpg"), in the order of --help.
     QStringList toArguments() const;
+    // The notification page's choices that arm exactly these: the others off, a sound file alone with
+    // "Bez Dzwieku".
+    NotificationChoices toChoices() const;
 };
 
 // A countdown to set and start, as the command line or another copy of the program asks for it.

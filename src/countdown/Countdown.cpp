@@ -46,7 +46,7 @@ Countdown::Countdown(const Controls& controls, Application& app, IClock& clock, 
     app.bind(controls.targetDatePicker, &DateTimePicker::changed, this, &Countdown::onTargetChanged);
     app.bind(controls.targetTimePicker, &DateTimePicker::changed, this, &Countdown::onTargetChanged);
     app.bindClick(controls.startStopButton, [this] { toggleCountdown(); });
-    app.bindClick(controls.resetButton, [this] { onResetClicked(); });
+    app.bindClick(controls.resetButton, [this] { reset(); });
     app.bind(m_tickTimer, &QTimer::timeout, this, &Countdown::onTick);
     app.bind(&app, &Application::windowPlaceChanged, this, &Countdown::onWindowPlaceChanged);
 
@@ -163,17 +163,44 @@ void Countdown::onMinutesStepped() { onSpinStepped(&RemainingTime::minutes, m_co
 
 void Countdown::onSecondsStepped() { onSpinStepped(&RemainingTime::seconds, m_controls.secondsSpin); }
 
-// A step drops the target and sets that spin's part of the remaining time; the other parts stay.
+// A step sets that spin's part of the remaining time; the other parts stay.
 void Countdown::onSpinStepped(int32_t RemainingTime::*field, UpDown* spin)
 {
-    setPickersToNow();
     RemainingTime t = remaining();
     t.*field = spin->position();
-    setRemaining(totalSeconds(t));
-    recalculateCountdown();
+    setDuration(totalSeconds(t));
 }
 
-void Countdown::onTargetChanged() { recalculateCountdown(); }
+void Countdown::onTargetChanged()
+{
+    const std::optional<int64_t> deadline = m_deadlineMs;
+    recalculateCountdown();
+    tellIfEndMoved(deadline);
+}
+
+void Countdown::setDuration(uint32_t seconds)
+{
+    const std::optional<int64_t> deadline = m_deadlineMs;
+    setPickersToNow();
+    setRemaining(seconds);
+    recalculateCountdown();
+    tellIfEndMoved(deadline);
+}
+
+void Countdown::tellIfEndMoved(std::optional<int64_t> deadlineBefore)
+{
+    if (running() && m_deadlineMs != deadlineBefore)
+        emit endMoved();
+}
+
+// As the user picks them: the date in its picker, the time of day in the other; the program's own change runs
+// no handler, so the countdown follows here.
+void Countdown::setTarget(DateTimeValue target)
+{
+    m_controls.targetDatePicker->setDatePart(target);
+    m_controls.targetTimePicker->setTimePart(target);
+    onTargetChanged();
+}
 
 void Countdown::setRemainingTexts(const QString& text)
 {
@@ -232,7 +259,7 @@ void Countdown::toggleCountdown()
         start();
 }
 
-void Countdown::onResetClicked()
+void Countdown::reset()
 {
     if (running())
         m_controls.startStopButton->performClick();

@@ -67,6 +67,12 @@ public:
     void stop();
     // The start/stop button's click.
     void toggleCountdown();
+    // The reset button's click: stops a running countdown, drops the target and clears the values.
+    void reset();
+    // The time as a user sets it: a duration in the spins, which drops the target as a step does, or a target
+    // in the two pickers. Running, the countdown goes on towards the new end.
+    void setDuration(uint32_t seconds);
+    void setTarget(DateTimeValue target);
 
     bool running() const { return m_deadlineMs.has_value(); }
     // Idle, the values set; running, those that the next tick shows.
@@ -91,6 +97,8 @@ signals:
     // Reached zero and no longer running; `lateMs` is how long after its deadline the end came (a suspend or
     // a frozen program makes it late).
     void ended(qint64 lateMs);
+    // While running, its end moved by hand: a spin stepped, a target picked, a time set.
+    void endMoved();
 
 private:
     void onHoursStepped();
@@ -98,9 +106,10 @@ private:
     void onSecondsStepped();
     void onSpinStepped(int32_t RemainingTime::*field, UpDown* spin);
     void onTargetChanged();
-    void onResetClicked();
     void onWindowPlaceChanged();
     bool takeTargetAhead();
+    // Tells of a running countdown's end that a change of the time moved.
+    void tellIfEndMoved(std::optional<int64_t> deadlineBefore);
     uint32_t remainingSeconds() const;
     void setRemaining(uint32_t seconds);
     int64_t nextTick(int64_t nowMs) const;

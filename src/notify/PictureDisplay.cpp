@@ -6,6 +6,7 @@
 #include "notify/PictureWindow.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/GlyphButton.h"
 #include "settings/TimerSettings.h"
 
@@ -80,17 +81,24 @@ void PictureDisplay::showPicture()
 
 void PictureDisplay::restoreChoices(const NotificationChoices& choices)
 {
-    if (!choices.picture)
-        return;
-    m_controls.pictureCheck->setChecked(true);
-    const QString& path = choices.picturePath;
-    if (path.isEmpty())
-        return;
-    if (const QString problem = pictureFileProblem(path); !problem.isEmpty()) {
-        reportUnusedRememberedFile(path, problem);
-        m_unusedRememberedPath = path;
-        return;
+    try {
+        applyChoices(choices);
+    } catch (const Exception& e) {
+        reportUnusedRememberedFile(choices.picturePath, e.message());
+        m_unusedRememberedPath = choices.picturePath;
     }
+}
+
+// Unticked first, the box lets go of a file chosen before.
+void PictureDisplay::applyChoices(const NotificationChoices& choices)
+{
+    m_controls.pictureCheck->setChecked(false);
+    m_controls.pictureCheck->setChecked(choices.picture);
+    const QString& path = choices.picturePath;
+    if (!choices.picture || path.isEmpty())
+        return;
+    if (const QString problem = pictureFileProblem(path); !problem.isEmpty())
+        throw Exception(problem);
     takePicture(path);
 }
 

@@ -42,6 +42,9 @@ public:
     // kind's header; a file that does not is shown as none, and saved again until another choice is made
     // (it may be on a drive that is not there yet).
     void restoreChoices(const NotificationChoices& choices);
+    // A choice asked for from outside, in place of the page's: the same, but a file that fails the check
+    // throws Exception with the reason, the box ticked and no file chosen.
+    void applyChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
     void onPictureToggled();

@@ -78,9 +78,9 @@ std::array<QRadioButton*, 4> kinds(const PowerAction::Controls& c)
 
 void PowerAction::restoreChoices(const NotificationChoices& choices)
 {
+    m_controls.powerActionCheck->setChecked(choices.powerAction);
     if (!choices.powerAction)
         return;
-    m_controls.powerActionCheck->setChecked(true);
     // Any other kind leaves the radio button selected before, so one is always selected.
     if (choices.powerKind >= 1 && choices.powerKind <= 4)
         kinds(m_controls)[size_t(choices.powerKind - 1)]->setChecked(true);

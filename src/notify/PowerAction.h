@@ -36,7 +36,8 @@ public:
     // What is left undone when the chosen action is not carried out, as a notification says it.
     QString leftUndoneText() const;
 
-    // The remembered choice: the box ticked (its handler runs), then the kind selected when it is 1 to 4.
+    // The remembered choice, or one asked for from outside: the box ticked or not (its handler runs), then the
+    // kind selected when it is 1 to 4.
     void restoreChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
 #include "platform/GlyphButton.h"
 #include "settings/TimerSettings.h"
@@ -56,17 +57,24 @@ void ProgramLaunch::runChosenProgram()
 
 void ProgramLaunch::restoreChoices(const NotificationChoices& choices)
 {
-    if (!choices.program)
-        return;
-    m_controls.programCheck->setChecked(true);
-    const QString& path = choices.programPath;
-    if (path.isEmpty())
-        return;
-    if (const QString problem = regularFileProblem(path); !problem.isEmpty()) {
-        reportUnusedRememberedFile(path, problem);
-        m_unusedRememberedPath = path;
-        return;
+    try {
+        applyChoices(choices);
+    } catch (const Exception& e) {
+        reportUnusedRememberedFile(choices.programPath, e.message());
+        m_unusedRememberedPath = choices.programPath;
     }
+}
+
+// Unticked first, the box lets go of a file chosen before.
+void ProgramLaunch::applyChoices(const NotificationChoices& choices)
+{
+    m_controls.programCheck->setChecked(false);
+    m_controls.programCheck->setChecked(choices.program);
+    const QString& path = choices.programPath;
+    if (!choices.program || path.isEmpty())
+        return;
+    if (const QString problem = regularFileProblem(path); !problem.isEmpty())
+        throw Exception(problem);
     takeProgram(path);
 }
 

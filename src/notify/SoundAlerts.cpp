@@ -131,9 +131,22 @@ void SoundAlerts::playSoundFile()
 
 void SoundAlerts::restoreChoices(const NotificationChoices& choices)
 {
+    try {
+        applyChoices(choices);
+    } catch (const Exception& e) {
+        setSoundFilePath(QString());
+        reportUnusedRememberedFile(choices.soundFilePath, e.message());
+        m_unusedRememberedPath = choices.soundFilePath;
+    }
+}
+
+// Unticked first, the box lets go of a file chosen before.
+void SoundAlerts::applyChoices(const NotificationChoices& choices)
+{
+    m_controls.soundCheck->setChecked(false);
+    m_controls.soundCheck->setChecked(choices.sound);
     if (!choices.sound)
         return;
-    m_controls.soundCheck->setChecked(true);
     // An index beyond the items leaves none selected; no handler runs.
     const bool known = choices.alertSound >= 0 && choices.alertSound < m_controls.alertSoundCombo->count();
     m_controls.alertSoundCombo->setCurrentIndex(known ? choices.alertSound : -1);
@@ -141,19 +154,9 @@ void SoundAlerts::restoreChoices(const NotificationChoices& choices)
     const QString& path = choices.soundFilePath;
     if (path.isEmpty())
         return;
-    QString problem = regularFileProblem(path);
-    if (problem.isEmpty()) {
-        try {
-            takeSoundFile(path);
-        } catch (const Exception& e) {
-            problem = e.message();
-        }
-    }
-    if (!problem.isEmpty()) {
-        setSoundFilePath(QString());
-        reportUnusedRememberedFile(path, problem);
-        m_unusedRememberedPath = path;
-    }
+    if (const QString problem = regularFileProblem(path); !problem.isEmpty())
+        throw Exception(problem);
+    takeSoundFile(path);
 }
 
 void SoundAlerts::collectChoices(NotificationChoices& choices) const

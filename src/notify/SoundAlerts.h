@@ -45,6 +45,9 @@ public:
     // chosen, when it is a regular file that the player opens. A file that is not is shown as none, and saved
     // again until another choice is made (it may be on a drive that is not there yet).
     void restoreChoices(const NotificationChoices& choices);
+    // A choice asked for from outside, in place of the page's: the same, but a file that is not a regular file
+    // or that the player does not open throws Exception with the reason, its name left shown.
+    void applyChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
     void onSoundToggled();

@@ -127,5 +127,47 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$binary" 2>&1); code
 check "without a display it explains itself in one line (exit $code)" \
   bash -c "[[ $code == 0 && \$(wc -l <<<'$out') == 1 && '$out' == *Xvfb* ]]"
 
+# 5. Driven from the command line. Started with a countdown of three seconds and the text message, the
+# program shows the message at zero. A second copy started with a time reaches the first through the session
+# bus and ends with 0, without a window of its own; --status and --stop ask the first copy.
+printf '[Ustawienia]\r\nWersja=0\r\n' >"$config/Odliczak/timer.ini"
+printf '[Tekst]\r\nTekst=Koniec\r\n' >"$config/Odliczak/tekst.ini"
+"$binary" --in 3s --text & APP_PID=$!
+message=$(wait_window Tekst)
+check "a countdown of three seconds given on the command line shows the text message at zero" test -n "$message"
+id=$(xdotool search --onlyvisible --name '^(Koniec Odliczania|Odliczak)$' 2>/dev/null | head -n 1)
+# ask OPTION...: runs a copy with the options and sets OUT (what it printed on standard output) and CODE
+ask() { OUT=$("$binary" "$@"); CODE=$?; }
+for _ in $(seq 50); do
+  ask --status
+  [[ $CODE == 0 ]] && break
+  sleep 0.1
+done
+check "--status of the running copy after its end: idle (got $CODE: $OUT)" test "$CODE/$OUT" = "0/idle"
+windows=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
+ask --in 1h
+check "a second copy with a time hands it over and ends with 0 (got $CODE: $OUT)" test "$CODE/$OUT" = "0/"
+check "and opens no window" test "$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)" = "$windows"
+title=
+for _ in $(seq 30); do
+  title=$(xprop -id "${id:-0}" _NET_WM_NAME 2>/dev/null | sed -n 's/.* = "\(.*\)"$/\1/p')
+  [[ $title == '0 h : 59 m : '* || $title == '1 h : 0 m : 0 s' ]] && break
+  sleep 0.1
+done
+check "the first copy counts the hour down (its title: '$title')" \
+  bash -c "[[ '$title' == '0 h : 59 m : '* || '$title' == '1 h : 0 m : 0 s' ]]"
+ask --status
+check "--status prints what is left and the text armed before (got $CODE: $OUT)" \
+  bash -c "[[ $CODE == 0 && ( '$OUT' == '0:59:'[0-9][0-9]' --text' || '$OUT' == '1:00:00 --text' ) ]]"
+ask --stop
+check "--stop ends with 0 (got $CODE: $OUT)" test "$CODE/$OUT" = "0/"
+ask --status
+check "then the copy is idle (got $CODE: $OUT)" test "$CODE/$OUT" = "0/idle"
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null
+APP_PID=
+ask --status
+check "with no copy running --status ends with 1 (got $CODE)" test "$CODE" = 1
+
 rm -rf "$config"
 finish_checks

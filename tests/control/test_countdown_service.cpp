@@ -10,7 +10,9 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -172,6 +174,7 @@ private slots:
     void describesItself();
     void secondCopy_data();
     void secondCopy();
+    void frozenBusCostsASecondCopyAMoment();
     void secondCopyWithoutAFirst_data();
     void secondCopyWithoutAFirst();
 
@@ -436,6 +439,42 @@ void TestCountdownService::secondCopy()
     QCOMPARE(run.out, out);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(m_control.calls, calls);
+}
+
+// A session bus that does not answer holds a second copy up for a moment, not the 25 s Qt's own connecting may
+// wait: --status says so, and a countdown is counted down by a window of that copy.
+void TestCountdownService::frozenBusCostsASecondCopyAMoment()
+{
+    m_bus.freeze();
+    const auto thaw = qScopeGuard([this] { m_bus.thaw(); });
+    const Run status = runProgram({"--status"}, false);
+    QCOMPARE(status.exitCode, 1);
+    QVERIFY2(status.err.startsWith("odliczak: no copy of the program is running (the session bus is out of reach: ")
+                 && status.err.endsWith(" did not answer in time)\n"),
+             qPrintable(status.err));
+
+    QTemporaryDir config; // with the update check off
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Odliczak")));
+    QFile settings(config.filePath(QStringLiteral("Odliczak/timer.ini")));
+    QVERIFY(settings.open(QIODevice::WriteOnly) && settings.write("[Ustawienia]\r\nWersja=0\r\n") > 0);
+    settings.close();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    program.setProcessEnvironment(environment);
+    program.setReadChannel(QProcess::StandardError);
+    program.start(qEnvironmentVariable("ODLICZAK_BINARY"), {"--in", "1h"});
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine() || program.state() == QProcess::NotRunning, WaitMs);
+    const QString told = QString::fromLocal8Bit(program.readLine());
+    QVERIFY2(told.startsWith("odliczak: the session bus is out of reach (")
+                 && told.endsWith("so no running copy can be asked: this copy counts down\n"),
+             qPrintable(told));
+    QCOMPARE(program.state(), QProcess::Running); // its window is open
+    program.kill();
+    program.waitForFinished();
 }
 
 void TestCountdownService::secondCopyWithoutAFirst_data()

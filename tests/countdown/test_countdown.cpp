@@ -377,24 +377,31 @@ void TestCountdown::startStopAndEndAreTold()
     QCOMPARE(started.size(), 2);
 }
 
+// Each move by hand is told (the bus announces the new end); the ticks and the values set while idle move nothing.
 void TestCountdown::valuesChangedWhileRunningMoveTheDeadline()
 {
     MainWindowFixture f(Start);
+    QSignalSpy moved(&f.window->countdown(), &Countdown::endMoved);
     stepSpin(f.control<UpDown>("secondsSpin"), 10);
     f.control<GlyphButton>("startStopButton")->performClick();
     f.tick();
     expectShown(f, "0 h : 0 m : 10 s");
+    QCOMPARE(moved.size(), 0);
     stepSpin(f.control<UpDown>("secondsSpin"), 1); // from the 10 shown to 11
+    QCOMPARE(moved.size(), 1);
     f.tick();
     expectShown(f, "0 h : 0 m : 11 s");
     f.clock.advanceSeconds(3);
     f.tick();
     expectShown(f, "0 h : 0 m : 7 s");
+    QCOMPARE(moved.size(), 1);
     // A target picked meanwhile sets the deadline too.
     pickTarget(f, 20.2);
+    QCOMPARE(moved.size(), 2);
     f.clock.advanceSeconds(30);
     f.tick();
     QVERIFY(!f.window->countdown().running());
+    QCOMPARE(moved.size(), 2);
 }
 
 void TestCountdown::suspendIsHeldBackOnlyWhileRunning()

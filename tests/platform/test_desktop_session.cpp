@@ -58,6 +58,7 @@ private slots:
     void loginManagerWhereThePortalHoldsNothing_data();
     void loginManagerWhereThePortalHoldsNothing();
     void withNeitherNothingFails();
+    void connectionIsHandedOutOnceConnected();
     void frozenSessionBus_data();
     void frozenSessionBus();
     void frozenSystemBus_data();
@@ -276,6 +277,24 @@ void TestDesktopSession::withNeitherNothingFails()
     inhibitor.hold(QStringLiteral("a"));
     QTRY_VERIFY_WITH_TIMEOUT(KeptWarnings::contain("nothing keeps the computer awake while counting"), WaitMs);
     inhibitor.release();
+}
+
+// What stands on the bus itself (an exported object) gets Qt's connection once the bus is connected, at once
+// after that, and never for a context gone meanwhile.
+void TestDesktopSession::connectionIsHandedOutOnceConnected()
+{
+    QStringList handed;
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    m_sessionBus->whenConnected(gone.get(), [&](const QDBusConnection&) { handed << QStringLiteral("gone"); });
+    m_sessionBus->whenConnected(&context, [&](const QDBusConnection& connection) {
+        handed << (connection.isConnected() ? connection.baseService() : QStringLiteral("not connected"));
+    });
+    gone.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sessionBus->uniqueName().isEmpty(), WaitMs);
+    QCOMPARE(handed, QStringList {m_sessionBus->uniqueName()});
+    m_sessionBus->whenConnected(&context, [&](const QDBusConnection&) { handed << QStringLiteral("at once"); });
+    QCOMPARE(handed.last(), QStringLiteral("at once"));
 }
 
 void TestDesktopSession::frozenSessionBus_data()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its benchmarks, then runs every benchmark: each executable named bench_* in a
-# folder under build/bench/ (or $BUILD_DIR/bench/). Fails when a benchmark fails.
+# folder under build/bench/ (or $BUILD_DIR/bench/). Fails when a benchmark fails. Without a D-Bus session each
+# runs in one of its own, as on a desktop: the program connects to it at start, and with none libdbus would start
+# one for the X display on the way (autolaunch), which no desktop user pays.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -12,7 +14,9 @@ for exe in "$build"/bench/*/bench_*; do
   [[ -f $exe && -x $exe ]] || continue
   found=1
   echo "== ${exe#"$build"/}"
-  "$exe" || { echo "${exe#"$build"/} failed (exit $?)"; status=1; }
+  session=()
+  [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || session=(dbus-run-session --)
+  "${session[@]}" "$exe" || { echo "${exe#"$build"/} failed (exit $?)"; status=1; }
   echo
 done
 ((found)) || { echo "no benchmark found under $build/bench"; exit 1; }

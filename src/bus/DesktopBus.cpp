@@ -113,8 +113,8 @@ void DesktopBus::connectSignal(const Subscription& subscription)
     if (!subscription.receiver)
         return;
     const Signal& signal = subscription.signal;
-    m_connection->connect(signal.sender, signal.path, signal.interface, signal.name, subscription.receiver,
-                          subscription.slot.constData());
+    m_connection->connect(signal.sender, signal.path, signal.interface, signal.name, signal.arguments, QString(),
+                          subscription.receiver, subscription.slot.constData());
 }
 
 void DesktopBus::sendNow(Call call)

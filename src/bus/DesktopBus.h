@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +40,8 @@ public:
         QString path;
         QString interface;
         QString name;
+        // The first arguments it must carry (the bus filters on them, so others never wake the program).
+        QStringList arguments = {};
     };
 
     // How long the program's end waits for the calls still on their way, from the first drain() of a bus on.

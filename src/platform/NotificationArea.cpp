@@ -27,7 +27,7 @@ void NotificationArea::follow(QObject* context, std::function<void()> placeIcon)
     m_placeIcon = std::move(placeIcon);
     // Before the first question, so that no change after its answer is missed: the bus tells who owns the
     // watcher's name, the watcher (checked by its unique name) tells of hosts that come and go.
-    m_bus.subscribe({QString(), BusPath, BusService, QStringLiteral("NameOwnerChanged")}, this,
+    m_bus.subscribe({QString(), BusPath, BusService, QStringLiteral("NameOwnerChanged"), {WatcherService}}, this,
                     SLOT(onNameOwnerChanged(QString, QString, QString, QDBusMessage)));
     for (const QString& name :
          {QStringLiteral("StatusNotifierHostRegistered"), QStringLiteral("StatusNotifierHostUnregistered")})

@@ -126,6 +126,10 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return Ok;
     }
+    void showMessage(QWidget*, const QString& text, const QString&, Icon) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
     std::optional<QString> openFile(QWidget*, const QStringList&, const QString&) override { return files.takeFirst(); }
     std::optional<QString> openPicture(QWidget*, const QStringList&) override { return files.takeFirst(); }
     std::optional<FontChoice> chooseFont(QWidget*, const FontChoice&) override { return {}; }

@@ -33,6 +33,10 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
         return Ok;
     }
+    void showMessage(QWidget*, const QString& text, const QString&, Icon) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
     std::optional<QString> openFile(QWidget*, const QStringList&, const QString&) override { return {}; }
     std::optional<QString> openPicture(QWidget*, const QStringList&) override { return {}; }
     std::optional<FontChoice> chooseFont(QWidget*, const FontChoice&) override { return {}; }

@@ -37,6 +37,9 @@
 #include <QScopeGuard>
 #include <QScreen>
 
+#include <exception>
+#include <utility>
+
 // The window's flags come first: set after the controls, they would make every control be polished again.
 MainWindow::MainWindow(Application& app, const Services& services, QString executablePath, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
@@ -100,13 +103,20 @@ void MainWindow::wireSubsystems()
     // The last end's notification has had its day once a new countdown starts.
     connect(m_countdown, &Countdown::started, this, [this] { m_services.notifications.withdraw(); });
     m_endOfCountdown->setActions({
-        {[this] { return m_soundAlerts->alertArmed(); }, [this] { m_soundAlerts->playAlertSound(); }},
-        {[this] { return m_soundAlerts->soundFileReady(); }, [this] { m_soundAlerts->startSoundFile(); }},
-        {[this] { return m_pictureDisplay->pictureArmed(); }, [this] { m_pictureDisplay->showPicture(); }},
-        {[this] { return m_textMessage->textMessageArmed(); }, [this] { m_textMessage->showTextMessage(); }},
-        {[this] { return m_programLaunch->programChosen(); }, [this] { m_programLaunch->runChosenProgram(); }},
-        {[this] { return m_powerAction->powerActionArmed(); }, [this] { m_powerAction->performPowerAction(); }},
+        {[this] { return m_soundAlerts->alertArmed(); }, [this] { m_soundAlerts->playAlertSound(); },
+         QStringLiteral("Nie udało się odtworzyć dźwięku")},
+        {[this] { return m_soundAlerts->soundFileReady(); }, [this] { m_soundAlerts->startSoundFile(); },
+         QStringLiteral("Nie udało się odtworzyć pliku dźwiękowego")},
+        {[this] { return m_pictureDisplay->pictureArmed(); }, [this] { m_pictureDisplay->showPicture(); },
+         QStringLiteral("Nie udało się wyświetlić zdjęcia")},
+        {[this] { return m_textMessage->textMessageArmed(); }, [this] { m_textMessage->showTextMessage(); },
+         QStringLiteral("Nie udało się wyświetlić tekstu")},
+        {[this] { return m_programLaunch->programChosen(); }, [this] { m_programLaunch->runChosenProgram(); },
+         QStringLiteral("Nie udało się uruchomić programu")},
+        {[this] { return m_powerAction->powerActionArmed(); }, [this] { m_powerAction->performPowerAction(); },
+         QStringLiteral("Nie udało się wykonać akcji zasilania")},
         [this] { return m_powerAction->leftUndoneText(); },
+        [this] { closeAtEnd(); },
     });
     // The tray icon is made once the desktop shows a notification area, also one that comes after the start.
     TrayIcon* trayIcon = m_frame->trayIcon();
@@ -311,6 +321,28 @@ void MainWindow::onSettingsImageClicked()
         m_saveNotificationOnClose = *save;
 }
 
+// The end's own close: the settings are saved first, and a save that fails is the end's to tell (nobody may be
+// there to click an error box); the program closes all the same.
+void MainWindow::closeAtEnd()
+{
+    std::exception_ptr saveFailure;
+    try {
+        saveOnClose();
+    } catch (...) {
+        saveFailure = std::current_exception();
+    }
+    m_savedForClose = true;
+    close();
+    if (saveFailure)
+        std::rethrow_exception(saveFailure);
+}
+
+void MainWindow::saveOnClose()
+{
+    if (m_saveNotificationOnClose)
+        saveNotificationSettings();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
@@ -318,15 +350,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // is no close of the program's own, and saves nothing.
     if (m_app.terminating())
         return;
-    // An end still flashing does what comes after the flashing now (its power action included): the program
-    // will not be there when the flashing would be over.
+    // An end still flashing does what comes after the flashing now (its power action and its own close
+    // included): the program will not be there when the flashing would be over.
     m_app.guard([this] { m_endOfCountdown->finishFlashingNow(); });
     // The close hook never vetoes: a save that fails is shown and the program still ends, so that it can
     // always be ended. The loop ends once the running handler has returned.
-    m_app.guard([this] {
-        if (m_saveNotificationOnClose)
-            saveNotificationSettings();
-    });
+    if (!std::exchange(m_savedForClose, false))
+        m_app.guard([this] { saveOnClose(); });
     m_app.terminate();
 }
 

@@ -74,6 +74,8 @@ private:
     void applyWindowShape();
     bool loadNotificationSettings();
     void saveNotificationSettings();
+    void saveOnClose();
+    void closeAtEnd();
     NotificationChoices notificationChoices() const;
     void restoreNotificationChoices(const NotificationChoices& choices);
     void applyEndActions(const EndActions& actions);
@@ -90,6 +92,7 @@ private:
     QString m_executablePath;
     QString m_settingsDir;
     bool m_saveNotificationOnClose = false;
+    bool m_savedForClose = false; // the close under way has saved already
 
     MainFrame* m_frame = nullptr;
     Countdown* m_countdown = nullptr;

@@ -22,12 +22,6 @@ constexpr int FlashPauseMs = 500;
 constexpr qint64 SleptThroughMs = 60'000;
 
 bool chosen(const EndOfCountdown::Action& action) { return action.chosen && action.chosen(); }
-
-void runIfChosen(const EndOfCountdown::Action& action)
-{
-    if (chosen(action))
-        action.run();
-}
 } // namespace
 
 EndOfCountdown::EndOfCountdown(const Controls& controls, Application& app, IDesktop& desktop,
@@ -113,10 +107,31 @@ void EndOfCountdown::afterFlashing()
     else if (!m_undoneTold && chosen(m_actions.powerAction)) // chosen during the flashing
         notifyEnd(sleptThroughText());
     // The close takes effect once the running handler has returned: the idle form below still comes.
-    if (m_controls.quitAtEndCheck->isChecked())
-        m_window->close();
+    runIfChosen({[this] { return m_controls.quitAtEndCheck->isChecked(); }, m_actions.closeProgram,
+                 QStringLiteral("Nie udało się zapisać ustawień")});
     if (!m_countdown.running())
         m_countdown.showIdleForm();
+}
+
+void EndOfCountdown::runIfChosen(const Action& action)
+{
+    if (!chosen(action))
+        return;
+    try {
+        action.run();
+    } catch (const std::exception& e) {
+        tellFailure(action.failure, QString::fromUtf8(e.what()));
+    }
+}
+
+// Told where it stays for whoever comes back (the notification, standard error), and in a box for whoever is
+// there, unless the program is on its way out.
+void EndOfCountdown::tellFailure(const QString& failure, const QString& reason)
+{
+    qWarning("odliczak: at the end of the countdown: %s: %s", qUtf8Printable(failure), qUtf8Printable(reason));
+    m_notifications.notify(failure, reason);
+    if (!m_app.terminating())
+        m_app.showExceptionWithoutWaiting(failure + QStringLiteral(": ") + reason);
 }
 
 // Where the window cannot come forward by itself (Wayland, another workspace), the desktop still tells.

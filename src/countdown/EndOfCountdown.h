@@ -24,6 +24,10 @@ class StatusBar;
 // A second end during the flashing starts it over, and the steps after it come once, after the last one.
 // An end that comes more than a minute after its deadline (the computer was asleep at zero, or the program
 // frozen) carries out no power action: its notification says what was left undone.
+//
+// Nobody may be there at the end, and a shut down may hang on it: a step that fails is told (a notification
+// that stays, standard error, an error box that nothing waits for) and the steps after it still come. Nothing
+// in the end waits for a click.
 class EndOfCountdown : public QObject {
     Q_OBJECT
 public:
@@ -32,11 +36,12 @@ public:
         StatusBar* statusBar;
     };
 
-    // One end action of another subsystem: whether it is chosen, asked when its turn comes, and the
-    // action itself, which runs inside the sequence (an error in it ends the sequence there).
+    // One end action of another subsystem: whether it is chosen, asked when its turn comes; the action itself,
+    // which throws when it fails; and what its failure is told as ("Nie udało się wyświetlić zdjęcia").
     struct Action {
         std::function<bool()> chosen;
         std::function<void()> run;
+        QString failure;
     };
     struct Actions {
         Action alertSound;
@@ -47,9 +52,12 @@ public:
         Action powerAction;
         // What the chosen power action leaves undone when it is not carried out ("nie wyłączono komputera").
         std::function<QString()> powerActionUndone;
+        // Closes the program ("Wyłącz program odliczak"); throws when the settings could not be saved on the
+        // way, the program closing all the same.
+        std::function<void()> closeProgram;
     };
 
-    // `window` is the main window: it flashes, and the end closes it when asked to.
+    // `window` is the main window, which flashes.
     EndOfCountdown(const Controls& controls, Application& app, IDesktop& desktop, INotifications& notifications,
                    Countdown& countdown, QWidget* window);
 
@@ -71,6 +79,8 @@ public:
 
 private:
     void bringWindowBack();
+    void runIfChosen(const Action& action);
+    void tellFailure(const QString& failure, const QString& reason);
     void notifyEnd(const QString& body);
     QString sleptThroughText() const;
     void toggleAttention();

@@ -50,9 +50,8 @@ void ProgramLaunch::takeProgram(const QString& path)
 
 void ProgramLaunch::runChosenProgram()
 {
-    // A file that cannot be started changes nothing and is not reported.
-    if (m_programChosen)
-        m_desktop.startFile(m_programPath);
+    if (m_programChosen && !m_desktop.startFile(m_programPath))
+        throw Exception(QStringLiteral("%1: the desktop cannot start it").arg(m_programPath));
 }
 
 void ProgramLaunch::restoreChoices(const NotificationChoices& choices)

@@ -30,7 +30,8 @@ public:
     void onChooseProgramClicked();
     // A file was chosen, or restored, since the check box was last ticked.
     bool programChosen() const { return m_programChosen; }
-    // The end of a countdown: starts the file chosen since the check box was last ticked, if any.
+    // The end of a countdown: starts the file chosen since the check box was last ticked, if any; throws
+    // Exception when the desktop cannot start it.
     void runChosenProgram();
 
     // The remembered choice comes back armed, as if just chosen, when a regular file stands there (a program

@@ -4,6 +4,7 @@
 #include "notify/TextSettingsDialog.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/GlyphButton.h"
 #include "settings/TextSettings.h"
 #include "settings/TimerSettings.h"
@@ -40,11 +41,8 @@ void TextMessage::onTextSettingsClicked()
 void TextMessage::showTextMessage()
 {
     const QString path = m_settingsDir + QLatin1String(TextSettingsFile);
-    if (!QFileInfo(path).isFile()) {
-        m_dialogs.messageBox(m_window, QStringLiteral("Nie ustawiono tekstu"), QStringLiteral("Informacja"),
-                             IDialogs::Icon::Information);
-        return;
-    }
+    if (!QFileInfo(path).isFile())
+        throw Exception(QStringLiteral("Nie ustawiono tekstu"));
     m_messageWindows.removeAll(nullptr);
     auto* window = new TextMessageWindow(readTextSettings(path, TextSettings {}), m_window->screen());
     m_messageWindows.append(window);

@@ -32,8 +32,7 @@ public:
     void setSettingsFolder(const QString& folder) { m_settingsDir = folder; }
 
     bool textMessageArmed() const;
-    // Shows the message in a new window; without tekst.ini, the box "Nie ustawiono tekstu" instead,
-    // returning when the user has closed it.
+    // Shows the message in a new window; without tekst.ini throws Exception "Nie ustawiono tekstu".
     void showTextMessage();
 
     void restoreChoices(const NotificationChoices& choices);

@@ -249,10 +249,19 @@ QString Application::exceptionText(const QString& message)
     return message;
 }
 
+QWidget* Application::exceptionBoxParent() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return m_mainForm && m_mainForm->isVisible() ? m_mainForm.data() : nullptr;
+}
+
 void Application::showException(const QString& message)
 {
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = m_mainForm && m_mainForm->isVisible() ? m_mainForm.data() : nullptr;
-    m_dialogs.messageBox(parent, exceptionText(message), m_title, IDialogs::Icon::Error, IDialogs::Ok);
+    m_dialogs.messageBox(exceptionBoxParent(), exceptionText(message), m_title, IDialogs::Icon::Error, IDialogs::Ok);
+}
+
+void Application::showExceptionWithoutWaiting(const QString& message)
+{
+    m_dialogs.showMessage(exceptionBoxParent(), exceptionText(message), m_title, IDialogs::Icon::Error);
 }

@@ -56,6 +56,8 @@ public:
     // The error box: the message (a full stop appended when it ends in a character after "."),
     // the title as caption, an error icon.
     void showException(const QString& message);
+    // The same box, shown without waiting for its "OK": for what goes wrong where nobody may be there to click.
+    void showExceptionWithoutWaiting(const QString& message);
     static QString exceptionText(const QString& message);
 
     // Runs a handler; an exception that leaves it is shown in the error box and the program goes on.
@@ -101,6 +103,7 @@ private:
     void backBySystem();
     void showWindowsAway();
     void showTitle();
+    QWidget* exceptionBoxParent() const;
 
     IDialogs& m_dialogs;
     QPointer<QWidget> m_mainForm;

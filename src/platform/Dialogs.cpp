@@ -61,13 +61,18 @@ private:
     QColor m_color;
 };
 
+QMessageBox::Icon messageBoxIcon(IDialogs::Icon icon)
+{
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning,
+                                              QMessageBox::Critical, QMessageBox::Question};
+    return icons[static_cast<int>(icon)];
+}
+
 } // namespace
 
 IDialogs::Button QtDialogs::messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                                        int buttons)
 {
-    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning,
-                                              QMessageBox::Critical, QMessageBox::Question};
     QMessageBox::StandardButtons standard;
     if (buttons & Ok)
         standard |= QMessageBox::Ok;
@@ -77,7 +82,7 @@ IDialogs::Button QtDialogs::messageBox(QWidget* parent, const QString& text, con
         standard |= QMessageBox::Yes;
     if (buttons & No)
         standard |= QMessageBox::No;
-    QMessageBox box(icons[static_cast<int>(icon)], caption, text, standard, parent);
+    QMessageBox box(messageBoxIcon(icon), caption, text, standard, parent);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Cancel;
@@ -88,6 +93,14 @@ IDialogs::Button QtDialogs::messageBox(QWidget* parent, const QString& text, con
     default:
         return Ok;
     }
+}
+
+void QtDialogs::showMessage(QWidget* parent, const QString& text, const QString& caption, Icon icon)
+{
+    auto* box = new QMessageBox(messageBoxIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QStringList& filters, const QString& directory)

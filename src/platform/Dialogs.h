@@ -25,6 +25,9 @@ public:
     // Modal message box; returns the button pressed.
     virtual Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, int buttons = Ok)
         = 0;
+    // A message box with one "OK" that returns at once: nothing waits for it to be closed, and the windows stay
+    // usable meanwhile. It goes when closed.
+    virtual void showMessage(QWidget* parent, const QString& text, const QString& caption, Icon icon) = 0;
     // File-open dialog: the full path of the chosen file, or nothing when the user cancels. `filters` are
     // name filters such as "Plik dzwiekowy (*.wav *.mp3)"; `directory` is where it opens (empty: anywhere).
     virtual std::optional<QString> openFile(QWidget* parent, const QStringList& filters, const QString& directory) = 0;
@@ -41,6 +44,7 @@ public:
 class QtDialogs final : public IDialogs {
 public:
     Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, int buttons) override;
+    void showMessage(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
     std::optional<QString> openFile(QWidget* parent, const QStringList& filters, const QString& directory) override;
     std::optional<QString> openPicture(QWidget* parent, const QStringList& filters) override;
     std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) override;

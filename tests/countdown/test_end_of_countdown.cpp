@@ -1,7 +1,9 @@
+#include "JpegFiles.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "countdown/Countdown.h"
 #include "countdown/EndOfCountdown.h"
+#include "notify/PictureDisplay.h"
 #include "platform/GlyphButton.h"
 #include "platform/UpDown.h"
 #include "ui/MainFrame.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -94,8 +97,9 @@ private slots:
     void nothingChosen_data();
     void nothingChosen();
     void everythingChosenStartsInOrder();
-    void missingTextBoxComesBeforeTheProgram();
-    void failedPictureEndsTheSequence();
+    void failedStepIsToldAndTheEndGoesOn_data();
+    void failedStepIsToldAndTheEndGoesOn();
+    void refusedSaveAtTheEndIsToldAndTheProgramCloses();
     void boxTickedDuringFlashingDecidesThePowerAction_data();
     void boxTickedDuringFlashingDecidesThePowerAction();
     void powerActionThenClose_data();
@@ -209,53 +213,108 @@ void TestEndOfCountdown::everythingChosenStartsInOrder()
     QCOMPARE(f.app.title(), QString("Odliczak"));
 }
 
-// With no text set, the box comes up where the message would, and the program starts only after it.
-void TestEndOfCountdown::missingTextBoxComesBeforeTheProgram()
+void TestEndOfCountdown::failedStepIsToldAndTheEndGoesOn_data()
 {
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("picture gone") << "picture gone"
+                                  << "Nie udało się wyświetlić zdjęcia"
+                                  << "zniknie.bmp";
+    // Its header passes when chosen; only the decoding refuses it.
+    QTest::newRow("picture too large to decode") << "picture too large"
+                                                 << "Nie udało się wyświetlić zdjęcia"
+                                                 << "too large";
+    QTest::newRow("sound file gone") << "sound file gone"
+                                     << "Nie udało się odtworzyć pliku dźwiękowego"
+                                     << "Cannot open";
+    // A new user's default: no text set yet.
+    QTest::newRow("no text set") << "text"
+                                 << "Nie udało się wyświetlić tekstu"
+                                 << "Nie ustawiono tekstu";
+    QTest::newRow("program not started") << "program"
+                                         << "Nie udało się uruchomić programu"
+                                         << "/usr/bin/budzik";
+}
+
+// Chosen with a shut down, a program and the close: a step that fails is told in a notification that stays and
+// in a box that nobody has to click, and every step after it still comes in its order.
+void TestEndOfCountdown::failedStepIsToldAndTheEndGoesOn()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
     MainWindowFixture f(Start);
-    f.control<QCheckBox>("textMessageCheck")->setChecked(true);
+    f.window->show();
+    if (failing.startsWith(QLatin1String("picture"))) {
+        const QString picture = m_files.filePath(failing == "picture gone" ? "zniknie.bmp" : "ogromne.jpg");
+        if (failing == "picture gone")
+            QImage(8, 8, QImage::Format_RGB32).save(picture);
+        else
+            writeFile(picture, jpegClaiming(QSize(60000, 60000)));
+        f.control<QCheckBox>("pictureCheck")->setChecked(true);
+        f.dialogs.setNextFile(picture);
+        f.control<GlyphButton>("choosePictureButton")->performClick();
+        QVERIFY(f.window->pictureDisplay().pictureArmed());
+        if (failing == "picture gone")
+            QVERIFY(QFile::remove(picture));
+    } else if (failing == "sound file gone") {
+        f.control<QCheckBox>("soundCheck")->setChecked(true);
+        f.dialogs.setNextFile(QStringLiteral("/muzyka/dzwonek.wav"));
+        f.control<GlyphButton>("chooseSoundFileButton")->performClick();
+        f.soundPlayer.failingFiles << QStringLiteral("/muzyka/dzwonek.wav");
+    } else if (failing == "text") {
+        f.control<QCheckBox>("textMessageCheck")->setChecked(true);
+    } else {
+        f.desktop.result = false;
+    }
     f.control<QCheckBox>("programCheck")->setChecked(true);
     f.dialogs.setNextFile(QStringLiteral("/usr/bin/budzik"));
     f.control<GlyphButton>("chooseProgramButton")->performClick();
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+    f.control<QCheckBox>("quitAtEndCheck")->setChecked(true);
     Journalist journal(f);
     startOneSecond(f);
     f.tick();
     f.flashToTheEnd();
-    QCOMPARE(journal.withFlashingAsOne(),
-             QStringList({"withdraw", "notify Koniec Odliczania", "box Nie ustawiono tekstu", "start /usr/bin/budzik",
-                          "flashing"}));
-    QCOMPARE(f.dialogs.shown.first().caption, QString("Informacja"));
+
+    const QStringList entries = journal.withFlashingAsOne();
+    QStringList steps = entries.mid(entries.indexOf("start /usr/bin/budzik"));
+    steps.removeIf([&](const QString& entry) { return entry == "notify " + failure || entry.startsWith("message "); });
+    QCOMPARE(steps, QStringList({"start /usr/bin/budzik", "flashing", "power 0", "close"}));
+    QVERIFY(f.app.terminating());
+    const auto told = std::find_if(f.notifications.shown.cbegin(), f.notifications.shown.cend(),
+                                   [&](const auto& n) { return n.summary == failure; });
+    QVERIFY2(told != f.notifications.shown.cend(), qPrintable(entries.join(", ")));
+    QVERIFY2(told->body.contains(reason), qPrintable(told->body));
+    QVERIFY(!told->onActivated); // a notice that stays after the program has gone
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QVERIFY(!f.dialogs.shown.first().waited);
+    QCOMPARE(f.dialogs.shown.first().icon, IDialogs::Icon::Error);
+    QVERIFY(f.dialogs.shown.first().text.startsWith(failure + ": "));
 }
 
-// A picture that can no longer be read ends the sequence at its step: the error is shown once, and neither
-// the power action nor the close comes; the end's texts stay.
-void TestEndOfCountdown::failedPictureEndsTheSequence()
+// The settings cannot be saved on the end's own close: that is told, and the program still closes, waiting for
+// nobody.
+void TestEndOfCountdown::refusedSaveAtTheEndIsToldAndTheProgramCloses()
 {
-    const QString picture = m_files.filePath("zniknie.bmp");
-    QImage(8, 8, QImage::Format_RGB32).save(picture);
-    MainWindowFixture f(Start);
+    MainWindowFixture f(Start,
+                        [](const QString& dir) { writeFile(dir + "timer.ini", "[Powiadomienie]\r\nTekst=0\r\n"); });
     f.window->show();
-    f.control<QCheckBox>("pictureCheck")->setChecked(true);
-    f.dialogs.setNextFile(picture);
-    f.control<GlyphButton>("choosePictureButton")->performClick();
-    QVERIFY(QFile::remove(picture));
-    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+    const QString path = f.window->settingsDir() + "timer.ini";
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path)); // a folder where the file should be
     f.control<QCheckBox>("quitAtEndCheck")->setChecked(true);
     startOneSecond(f);
     f.tick();
+    f.flashToTheEnd();
 
-    QCOMPARE(f.dialogs.shown.size(), 1);
-    QCOMPARE(f.dialogs.shown.first().icon, IDialogs::Icon::Error);
-    QVERIFY(f.dialogs.shown.first().text.contains(picture));
-    QVERIFY(!f.window->endOfCountdown().flashing());
-    QVERIFY(f.power.requests.isEmpty());
-    QVERIFY(f.desktop.attention.isEmpty());
-    QVERIFY(!f.app.terminating());
-    QVERIFY(f.window->isVisible());
-    QVERIFY(!f.window->countdown().running());
-    QCOMPARE(f.control<StatusBar>("statusBar")->panelText(StatusPanel::Countdown), QString("Zakończono odliczanie"));
-    QCOMPARE(f.app.title(), QString("Koniec Odliczania"));
-    QCOMPARE(f.control<GlyphButton>("startStopButton")->text(), QString("Przerwij odliczanie"));
+    QVERIFY(f.app.terminating());
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.notifications.shown.last().summary, QString("Nie udało się zapisać ustawień"));
+    QCOMPARE(f.notifications.shown.last().body, "Unable to write to " + path);
+    // The program is on its way out: no box, and none waited for.
+    QVERIFY(f.dialogs.shown.isEmpty());
 }
 
 void TestEndOfCountdown::boxTickedDuringFlashingDecidesThePowerAction_data()

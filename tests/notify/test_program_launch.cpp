@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "notify/ProgramLaunch.h"
 #include "platform/Application.h"
+#include "platform/Errors.h"
 #include "platform/GlyphButton.h"
 #include "settings/TimerSettings.h"
 
@@ -71,7 +72,7 @@ private slots:
     void cancelledChoiceChangesNothing();
     void uncheckingForgetsTheChoice();
     void restoredChoiceStarts();
-    void failedStartShowsNothing();
+    void failedStartThrowsWithThePath();
 };
 
 void TestProgramLaunch::startUpStateStartsNothing()
@@ -160,13 +161,20 @@ void TestProgramLaunch::restoredChoiceStarts()
     QCOMPARE(r.run(), QStringList {program});
 }
 
-void TestProgramLaunch::failedStartShowsNothing()
+// The end tells a start that failed; the room itself shows nothing.
+void TestProgramLaunch::failedStartThrowsWithThePath()
 {
     ProgramRoom r;
     r.check->setChecked(true);
     r.choosePath(Program);
     r.desktop.result = false;
-    QCOMPARE(r.run(), QStringList {Program});
+    try {
+        r.run();
+        QFAIL("no exception");
+    } catch (const Exception& e) {
+        QVERIFY2(e.message().startsWith(Program + ": "), qPrintable(e.message()));
+    }
+    QCOMPARE(r.desktop.started, QStringList {Program});
     QVERIFY(r.dialogs.shown.isEmpty());
 }
 

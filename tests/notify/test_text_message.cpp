@@ -7,6 +7,7 @@
 #include "notify/TextMessageWindow.h"
 #include "notify/TextSettingsDialog.h"
 #include "platform/Application.h"
+#include "platform/Errors.h"
 #include "platform/GlyphButton.h"
 #include "settings/IniStore.h"
 
@@ -104,7 +105,7 @@ private slots:
         destroyClosedWindows();
     }
     void checkArmsAndEnablesSettings();
-    void noFileShowsTheInformationBox();
+    void noFileThrowsWithoutABox();
     void windowShowsTheStoredLook_data();
     void windowShowsTheStoredLook();
     void linesAreCentredAsABlock();
@@ -133,15 +134,13 @@ void TestTextMessage::checkArmsAndEnablesSettings()
     QVERIFY(!r.room.textMessageArmed());
 }
 
-void TestTextMessage::noFileShowsTheInformationBox()
+// The end tells it without waiting for anyone; the room itself shows no box.
+void TestTextMessage::noFileThrowsWithoutABox()
 {
     TextRoom r;
     QVERIFY(QDir().mkdir(r.textFile())); // a folder is no file
-    r.room.showTextMessage();
-    QCOMPARE(r.dialogs.shown.size(), 1);
-    QCOMPARE(r.dialogs.shown[0].text, QString("Nie ustawiono tekstu"));
-    QCOMPARE(r.dialogs.shown[0].caption, QString("Informacja"));
-    QCOMPARE(r.dialogs.shown[0].icon, IDialogs::Icon::Information);
+    QVERIFY_THROWS_EXCEPTION(Exception, r.room.showTextMessage());
+    QVERIFY(r.dialogs.shown.isEmpty());
     QVERIFY(messageWindows().isEmpty());
 }
 

@@ -10,11 +10,17 @@ template <typename T> std::optional<T> takeNext(QList<std::optional<T>>& answers
 IDialogs::Button FakeDialogs::messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                                          int buttons)
 {
-    shown.append({text, caption, icon, buttons});
+    shown.append({text, caption, icon, buttons, true});
     Journal::note(journal, "box " + text);
     if (whileShown)
         whileShown(parent);
     return m_answers.isEmpty() ? Ok : m_answers.takeFirst();
+}
+
+void FakeDialogs::showMessage(QWidget*, const QString& text, const QString& caption, Icon icon)
+{
+    shown.append({text, caption, icon, Ok, false});
+    Journal::note(journal, "message " + text);
 }
 
 std::optional<QString> FakeDialogs::openFile(QWidget*, const QStringList& filters, const QString& directory)

@@ -19,6 +19,7 @@ public:
         QString caption;
         Icon icon;
         int buttons;
+        bool waited; // a modal box, which the caller waited for; else one shown without waiting
     };
     struct FileDialog {
         QStringList filters;
@@ -27,6 +28,7 @@ public:
     };
 
     Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, int buttons) override;
+    void showMessage(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
     std::optional<QString> openFile(QWidget* parent, const QStringList& filters, const QString& directory) override;
     std::optional<QString> openPicture(QWidget* parent, const QStringList& filters) override;
     std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) override;

@@ -275,7 +275,7 @@ CountdownState MainWindow::state() const
 {
     CountdownState state;
     state.running = m_countdown->running();
-    state.secondsLeft = totalSeconds(m_countdown->remaining());
+    state.secondsLeft = m_countdown->secondsShown();
     state.endsAt = m_countdown->endsAt().value_or(0);
     state.endActions = armedEndActions();
     return state;

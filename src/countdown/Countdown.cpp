@@ -104,11 +104,18 @@ uint32_t Countdown::remainingSeconds() const
 
 RemainingTime Countdown::remaining() const { return splitSeconds(remainingSeconds()); }
 
+uint32_t Countdown::secondsShown() const
+{
+    if (!running() || m_deadlineShown != m_deadlineMs)
+        return remainingSeconds();
+    return secondsUntil(*m_deadlineMs, gridTickAtOrBefore(m_lastTickMs, m_clock.sinceBootMs()));
+}
+
 std::optional<DateTimeValue> Countdown::endsAt() const
 {
     if (!running())
         return std::nullopt;
-    return m_clock.now() + double(*m_deadlineMs - m_clock.sinceBootMs()) / DateTimeUtil::MsPerDay;
+    return DateTimeUtil::fromEpochMs(DateTimeUtil::toEpochMs(m_clock.now()) + *m_deadlineMs - m_clock.sinceBootMs());
 }
 
 // A value set by the user: running, the next tick shows it.
@@ -315,6 +322,7 @@ void Countdown::onTick()
         return;
     takeTargetAhead();
     const uint32_t left = secondsUntil(*m_deadlineMs, m_lastTickMs);
+    m_deadlineShown = m_deadlineMs;
     showRunning(left);
     if (left != 0)
         return;

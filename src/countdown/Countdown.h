@@ -77,6 +77,9 @@ public:
     bool running() const { return m_deadlineMs.has_value(); }
     // Idle, the values set; running, those that the next tick shows.
     RemainingTime remaining() const;
+    // What the window shows: idle, the values set; running, the count of the last tick (the title), or before
+    // the first tick towards a new end, that of the next (the edits).
+    uint32_t secondsShown() const;
     // While running, the moment (local time) of the tick that shows zero and ends the countdown.
     std::optional<DateTimeValue> endsAt() const;
 
@@ -129,5 +132,6 @@ private:
     // On the clock since boot: while running, the deadline; the last tick, which sets the one-second grid.
     std::optional<int64_t> m_deadlineMs;
     int64_t m_lastTickMs = 0;
+    std::optional<int64_t> m_deadlineShown; // the deadline that the last tick counted towards
     uint32_t m_remaining = 0; // seconds, while idle
 };

@@ -1,7 +1,6 @@
 #include "countdown/CountdownMath.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -13,9 +12,10 @@ int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 
 std::optional<int64_t> msToGo(DateTimeValue target, DateTimeValue now)
 {
-    if (DateTimeUtil::sameMoment(target, now) || target < now)
+    const int64_t ms = DateTimeUtil::toEpochMs(target) - DateTimeUtil::toEpochMs(now);
+    if (ms < 1)
         return std::nullopt;
-    return int64_t(std::floor((target - now) * DateTimeUtil::MsPerDay));
+    return ms;
 }
 
 std::optional<uint32_t> secondsToGo(DateTimeValue target, DateTimeValue now)

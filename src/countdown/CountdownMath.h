@@ -14,7 +14,8 @@ struct RemainingTime {
     bool operator==(const RemainingTime&) const = default;
 };
 
-// Whole milliseconds from now to a target later than now (by one millisecond or more); none otherwise.
+// Whole milliseconds of real time from now to a target later than now (by one millisecond or more), also
+// across a change of daylight saving time; none otherwise.
 std::optional<int64_t> msToGo(DateTimeValue target, DateTimeValue now);
 // The same in whole seconds. A count beyond the 32-bit range stops at its top instead of wrapping to a short
 // countdown.

@@ -49,6 +49,10 @@ QDateTime toQDateTime(DateTimeValue v)
     return QDateTime(moment.date, moment.time);
 }
 
+qint64 toEpochMs(DateTimeValue v) { return toQDateTime(v).toMSecsSinceEpoch(); }
+
+DateTimeValue fromEpochMs(qint64 ms) { return fromQDateTime(QDateTime::fromMSecsSinceEpoch(ms)); }
+
 bool sameMoment(DateTimeValue a, DateTimeValue b) { return std::fabs(a - b) < 1.0 / MsPerDay; }
 
 QString longTimeFormat()

@@ -19,6 +19,11 @@ QDateTime toQDateTime(DateTimeValue v);
 DateTimeValue fromDate(const QDate& d);
 DateTimeValue fromTime(const QTime& t);
 
+// Milliseconds since 1970 (UTC) of a value, and back: differences of these are real time, also across a
+// change of daylight saving time, where the values' own difference is off by an hour.
+qint64 toEpochMs(DateTimeValue v);
+DateTimeValue fromEpochMs(qint64 ms);
+
 // Equal when less than one millisecond apart.
 bool sameMoment(DateTimeValue a, DateTimeValue b);
 

@@ -1,3 +1,4 @@
+#include "CentralEuropeanTime.h"
 #include "MainWindowFixture.h"
 #include "countdown/Countdown.h"
 #include "platform/DateTimePicker.h"
@@ -77,6 +78,8 @@ private slots:
     void spinDropsTargetAndStartsFromItsPosition();
     void spinAtBoundRunsNoHandler();
     void targetModeEndsWhenLessThanASecondIsLeft();
+    void targetAcrossDaylightSavingCountsRealTime();
+    void secondsShownFollowTheTitle();
     void tickPastTheTargetEndsAtOnce();
     void keepsToTheClock_data();
     void keepsToTheClock();
@@ -190,6 +193,40 @@ void TestCountdown::target()
     QTEST(f.control<GlyphButton>("startStopButton")->isEnabled(), "startEnabled");
     QTEST(f.control<QLineEdit>("hoursEdit")->text(), "edit1");
     QCOMPARE(f.control<QLineEdit>("secondsEdit")->text(), QString::number(f.window->countdown().remaining().seconds));
+}
+
+// Summer time begins at 02:00: 20 seconds before 03:00 are 20 seconds left, not an hour and 20 seconds, and the
+// end is where it was.
+void TestCountdown::targetAcrossDaylightSavingCountsRealTime()
+{
+    const CentralEuropeanTime zone;
+    const auto at = [](int h, int m, int s) { return fromQDateTime(QDateTime(QDate(2027, 3, 28), QTime(h, m, s))); };
+    MainWindowFixture f(at(1, 59, 40));
+    f.window->countdown().setTarget(at(3, 0, 0));
+    QCOMPARE(held(f), QString("0 h : 0 m : 20 s"));
+    f.control<GlyphButton>("startStopButton")->performClick();
+    f.tick();
+    expectShown(f, "0 h : 0 m : 19 s");
+    QCOMPARE(f.window->state().secondsLeft, 19u);
+    QCOMPARE(f.window->countdown().endsAt().value(), at(3, 0, 0));
+}
+
+// What is left, as told to the outside, is what the title shows: 1 s all through the last second.
+void TestCountdown::secondsShownFollowTheTitle()
+{
+    MainWindowFixture f(Start);
+    stepSpin(f.control<UpDown>("secondsSpin"), 2);
+    f.control<GlyphButton>("startStopButton")->performClick();
+    QCOMPARE(f.window->state().secondsLeft, 2u); // as the edits show it before the first tick
+    f.tick();
+    f.tick();
+    QCOMPARE(f.app.title(), QString("0 h : 0 m : 1 s"));
+    QCOMPARE(f.window->state().secondsLeft, 1u);
+    f.clock.advanceMs(900);
+    QCOMPARE(f.window->state().secondsLeft, 1u);
+    f.tick(0.1);
+    QVERIFY(!f.window->countdown().running());
+    QCOMPARE(f.window->state().secondsLeft, 0u);
 }
 
 void TestCountdown::hoursEditShowsTrueHoursWhole_data()

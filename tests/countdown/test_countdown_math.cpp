@@ -1,3 +1,4 @@
+#include "CentralEuropeanTime.h"
 #include "countdown/CountdownMath.h"
 
 #include <QtTest>
@@ -9,6 +10,8 @@ class TestCountdownMath : public QObject {
 private slots:
     void secondsToGo_data();
     void secondsToGo();
+    void realTimeAcrossDaylightSaving_data();
+    void realTimeAcrossDaylightSaving();
     void split_data();
     void split();
     void secondsUntil_data();
@@ -41,6 +44,31 @@ void TestCountdownMath::secondsToGo()
     QCOMPARE(result.has_value(), later);
     if (later)
         QTEST(qint64(*result), "secs");
+}
+
+void TestCountdownMath::realTimeAcrossDaylightSaving_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("target");
+    QTest::addColumn<qint64>("ms");
+    QTest::newRow("spring: the hour that is skipped")
+        << QDateTime(QDate(2027, 3, 28), QTime(1, 59, 40)) << QDateTime(QDate(2027, 3, 28), QTime(3, 0, 0))
+        << qint64(20'000);
+    QTest::newRow("autumn: the hour that comes twice")
+        << QDateTime(QDate(2027, 10, 31), QTime(1, 59, 42)) << QDateTime(QDate(2027, 10, 31), QTime(3, 0, 0))
+        << qint64((2 * 3600 + 18) * 1000);
+    QTest::newRow("a day without a change") << QDateTime(QDate(2027, 1, 10), QTime(10, 0, 0))
+                                            << QDateTime(QDate(2027, 1, 10), QTime(11, 0, 0, 500)) << qint64(3'600'500);
+}
+
+void TestCountdownMath::realTimeAcrossDaylightSaving()
+{
+    const CentralEuropeanTime zone;
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, target);
+    const auto ms = msToGo(DateTimeUtil::fromQDateTime(target), DateTimeUtil::fromQDateTime(now));
+    QVERIFY(ms.has_value());
+    QTEST(qint64(*ms), "ms");
 }
 
 void TestCountdownMath::split_data()

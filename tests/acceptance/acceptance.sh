@@ -434,13 +434,13 @@ scenario_end_sound() {
   back_to_idle
   close_program
 }
-# One second of a 440 Hz tone, 16-bit mono at 22050 samples a second.
+# make_wav FILE [CHANNELS]: one second of a 440 Hz tone, 16-bit at 22050 samples a second, mono by default.
 make_wav() {
   perl -e '
-    my $n = 22050; my $data = "";
-    $data .= pack("s<", int(12000 * sin(2 * 3.14159265 * 440 * $_ / 22050))) for 0 .. $n - 1;
-    print "RIFF", pack("V", 36 + length $data), "WAVEfmt ", pack("VvvVVvv", 16, 1, 1, 22050, 44100, 2, 16),
-      "data", pack("V", length $data), $data;' >"$1"
+    my $c = $ARGV[0]; my $n = 22050; my $data = "";
+    $data .= pack("s<", int(12000 * sin(2 * 3.14159265 * 440 * $_ / 22050))) x $c for 0 .. $n - 1;
+    print "RIFF", pack("V", 36 + length $data), "WAVEfmt ", pack("VvvVVvv", 16, 1, $c, 22050, 44100 * $c, 2 * $c, 16),
+      "data", pack("V", length $data), $data;' "${2:-1}" >"$1"
 }
 # How many bytes of the file are not zero: silence is all zeros in every sample format SDL writes.
 loud_bytes() { [[ -f $1 ]] && tr -d '\000' <"$1" | wc -c || echo 0; }
@@ -611,6 +611,51 @@ scenario_end_close() {
   check "the program then ends by itself with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
 }
 
+# 4g. An end whose actions fail on the way, started from the command line with a shut down, a program and the
+# close: each failure is told on standard error, and the rest still comes without anyone clicking: the
+# program runs, the computer is asked to shut down and the program ends. First a picture deleted and a sound
+# file replaced by one of 256 channels before zero, with no text set (a new user's); then a JPEG whose header
+# passes but whose decoding is refused, and a sound file deleted.
+scenario_end_failures() {
+  new_user
+  start_system_bus || return
+  local dir="$work/$scenario" round
+  local script="$dir/marker.sh" marker="$dir/marker"
+  printf '#!/bin/sh\necho started >>"%s"\n' "$marker" >"$script"
+  chmod +x "$script"
+  for round in 1 2; do
+    make_wav "$dir/tone.wav"
+    convert -size 40x30 xc:'#ff0000' "$dir/picture.jpg"
+    ((round == 2)) && claim_jpeg_size 60000 60000 "$dir/picture.jpg"
+    : >"$work/$scenario.log"
+    "$program" --in 5s --picture "$dir/picture.jpg" --sound-file "$dir/tone.wav" --text --run "$script" \
+      --power-off --quit-at-end >>"$work/$scenario.log" 2>&1 &
+    APP_PID=$!
+    check "round $round: the countdown runs" until_within 10 counting_window
+    if ((round == 1)); then
+      rm "$dir/picture.jpg"
+      make_wav "$dir/tone.wav" 256
+    else
+      rm "$dir/tone.wav"
+    fi
+    ended_within 30
+    check "round $round: the program ends by itself with exit code 0 (got $EXIT_CODE)" test "$EXIT_CODE" = 0
+    check "round $round: the chosen program ran" test "$(grep -c started "$marker")" = "$round"
+    check "round $round: the computer was asked to shut down" \
+      test "$(power_requests | grep -c '^PowerOff false ')" = "$round"
+    check "round $round: the picture's failure is told" grep -q 'Nie udało się wyświetlić zdjęcia' "$work/$scenario.log"
+    check "round $round: the sound file's failure is told" \
+      grep -q 'Nie udało się odtworzyć pliku dźwiękowego' "$work/$scenario.log"
+    check "round $round: the missing text is told" grep -q 'Nie udało się wyświetlić tekstu: Nie ustawiono tekstu' \
+      "$work/$scenario.log"
+  done
+}
+counting_window() { [[ -n $(xdotool search --onlyvisible --name '^0 h : 0 m : [0-9]+ s$' 2>/dev/null) ]]; }
+# claim_jpeg_size WIDTH HEIGHT FILE: the frame header of the JPEG claims that size; its data stays small.
+claim_jpeg_size() {
+  perl -0777 -i -pe 's/(\xff[\xc0-\xc2]..\x08)..../$1 . pack("nn", '"$2"', '"$1"')/se' "$3"
+}
+
 # 5. Settings kept across a restart, from a first start without settings: straight into the main window
 # (the updater library installed beside the program finds no PackageKit, and shows nothing), the program
 # settings dialog (update check off, remember the notifications, start at logon), notifications chosen on
@@ -741,6 +786,7 @@ scenarios=(
   "end_program        a program at the end"
   "end_power          each power action at the end"
   "end_close          closing at the end"
+  "end_failures       failing end actions, and the rest still comes"
   "settings_kept      settings kept across a restart"
   "about              the about window"
   "screenshots        screenshots of every window"

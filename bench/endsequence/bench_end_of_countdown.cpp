@@ -99,6 +99,7 @@ private:
 class RecordedPower final : public IPowerService {
 public:
     void request(PowerRequest, FailureHandler) override { timeline.mark(QStringLiteral("power action")); }
+    void askPossible(PowerRequest, PossibilityHandler) override { }
 };
 
 class RecordedNotifications final : public INotifications {

@@ -102,6 +102,8 @@ void MainWindow::wireSubsystems()
             [this](qint64 lateMs) { m_app.guard([&] { m_endOfCountdown->finishCountdown(lateMs); }); });
     // The last end's notification has had its day once a new countdown starts.
     connect(m_countdown, &Countdown::started, this, [this] { m_services.notifications.withdraw(); });
+    // What the end could not do is told while whoever started the countdown is still there.
+    connect(m_countdown, &Countdown::started, m_powerAction, &PowerAction::checkPossible);
     m_endOfCountdown->setActions({
         {[this] { return m_soundAlerts->alertArmed(); }, [this] { m_soundAlerts->playAlertSound(); },
          QStringLiteral("Nie udało się odtworzyć dźwięku")},

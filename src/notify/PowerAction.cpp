@@ -55,16 +55,70 @@ QString PowerAction::leftUndoneText() const
     return QStringLiteral("nie wyłączono komputera");
 }
 
+namespace {
+// How the notifications name what a request would do: "wyłączyć komputera", "wylogować".
+QString requestedDeed(PowerRequest kind)
+{
+    switch (kind) {
+    case PowerRequest::LogOff:
+        return QStringLiteral("wylogować");
+    case PowerRequest::Reboot:
+        return QStringLiteral("uruchomić ponownie komputera");
+    case PowerRequest::PowerOff:
+    case PowerRequest::ForcedPowerOff:
+        break;
+    }
+    return QStringLiteral("wyłączyć komputera");
+}
+} // namespace
+
 // A refusal may come after the program has closed its windows: the handler keeps only the notifications
 // service, which outlives them.
 void PowerAction::request(PowerRequest kind)
 {
-    const QString summary = kind == PowerRequest::LogOff ? QStringLiteral("Nie udało się wylogować")
-                            : kind == PowerRequest::Reboot
-                                ? QStringLiteral("Nie udało się uruchomić ponownie komputera")
-                                : QStringLiteral("Nie udało się wyłączyć komputera");
-    m_power.request(kind, [&notifications = m_notifications, summary](const QString& message) {
-        notifications.notify(summary, message);
+    m_power.request(kind, [&notifications = m_notifications, summary = "Nie udało się " + requestedDeed(kind)](
+                              const QString& message) { notifications.notify(summary, message); });
+}
+
+std::optional<PowerRequest> PowerAction::chosenRequest() const
+{
+    if (!powerActionArmed())
+        return std::nullopt;
+    if (m_controls.forcedShutdownRadio->isChecked())
+        return PowerRequest::ForcedPowerOff;
+    if (m_controls.restartRadio->isChecked())
+        return PowerRequest::Reboot;
+    if (m_controls.logOffRadio->isChecked())
+        return PowerRequest::LogOff;
+    if (m_controls.shutdownRadio->isChecked())
+        return PowerRequest::PowerOff;
+    return std::nullopt;
+}
+
+// Told at the start, while whoever started the countdown is still there: a request the system will refuse, or
+// one it will carry out only once somebody gives a password.
+void PowerAction::checkPossible()
+{
+    const std::optional<PowerRequest> kind = chosenRequest();
+    if (!kind)
+        return;
+    m_power.askPossible(*kind, [&notifications = m_notifications, deed = requestedDeed(*kind)](
+                                   IPowerService::Possibility possibility, const QString& answer) {
+        QString summary;
+        QString body;
+        if (possibility == IPowerService::Possibility::No) {
+            summary = "Nie będzie można " + deed;
+            body = QStringLiteral("System na to nie pozwala (logind: %1). Pozostałe działania nastąpią na koniec "
+                                  "odliczania.")
+                       .arg(answer);
+        } else if (possibility == IPowerService::Possibility::Challenge) {
+            summary = "Aby " + deed + QStringLiteral(", trzeba będzie podać hasło");
+            body = QStringLiteral("System zapyta o nie na koniec odliczania (logind: %1).").arg(answer);
+        } else {
+            return;
+        }
+        qWarning("odliczak: %s: %s", qUtf8Printable(summary), qUtf8Printable(body));
+        notifications.notify(summary, body);
     });
 }
 

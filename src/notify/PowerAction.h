@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 struct NotificationChoices;
 class Application;
 class INotifications;
@@ -33,6 +35,10 @@ public:
     bool powerActionArmed() const;
     // The end of a countdown: asks the system for the chosen action, when armed, and returns at once.
     void performPowerAction();
+    // The start of a countdown: asks the system whether it would carry the chosen action out, when armed; a
+    // "no" and a password it will ask for are told in a notification (and on standard error) when the answer
+    // comes. Nothing waits for it.
+    void checkPossible();
     // What is left undone when the chosen action is not carried out, as a notification says it.
     QString leftUndoneText() const;
 
@@ -43,6 +49,7 @@ public:
 
 private:
     void request(PowerRequest kind);
+    std::optional<PowerRequest> chosenRequest() const;
 
     Controls m_controls;
     IPowerService& m_power;

@@ -597,7 +597,7 @@ logind_calls() {
   dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \
     org.freedesktop.login1.Manager.Calls 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'
 }
-power_requests() { logind_calls | grep -v '^Inhibit'; }
+power_requests() { logind_calls | grep -v '^Inhibit\|^Can'; }
 
 # 4f. Closing at the end: "Wyłącz program odliczak" ends the program with 0 after the countdown.
 scenario_end_close() {

@@ -5,9 +5,12 @@
 #include "MainWindowFixture.h"
 #include "PrivateBus.h"
 #include "bus/DesktopBus.h"
+#include "countdown/Countdown.h"
 #include "notify/PowerAction.h"
 #include "platform/Application.h"
+#include "platform/GlyphButton.h"
 #include "platform/PowerService.h"
+#include "platform/UpDown.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -64,6 +67,9 @@ private slots:
     void requestReachesTheLoginManager_data();
     void requestReachesTheLoginManager();
     void uncheckedBoxRequestsNothing();
+    void whatCannotHappenIsToldAtTheStart_data();
+    void whatCannotHappenIsToldAtTheStart();
+    void startAsksAndTheCountdownStillRuns();
     void forcedShutdownWithoutSkippingInhibitorsWhereRefused();
     void refusalIsNotified_data();
     void refusalIsNotified();
@@ -231,6 +237,89 @@ void TestPowerAction::refusalIsNotified()
     QCOMPARE(r.notifications.shown[0].body, QString("Interactive authentication required."));
     QVERIFY(KeptWarnings::contain(call + " was refused: org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"));
     QVERIFY(r.dialogs.shown.isEmpty());
+}
+
+void TestPowerAction::whatCannotHappenIsToldAtTheStart_data()
+{
+    QTest::addColumn<QString>("logind");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("summary"); // empty: nothing is told
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("shut down: yes") << ""
+                                    << "shutdown"
+                                    << "CanPowerOff"
+                                    << ""
+                                    << "";
+    QTest::newRow("shut down: no") << "--can=no"
+                                   << "shutdown"
+                                   << "CanPowerOff"
+                                   << "Nie będzie można wyłączyć komputera"
+                                   << "logind: no";
+    QTest::newRow("forced shut down: challenge") << "--can=challenge"
+                                                 << "forced"
+                                                 << "CanPowerOff"
+                                                 << "Aby wyłączyć komputera, trzeba będzie podać hasło"
+                                                 << "logind: challenge";
+    QTest::newRow("restart: not available") << "--can=na"
+                                            << "restart"
+                                            << "CanReboot"
+                                            << "Nie będzie można uruchomić ponownie komputera"
+                                            << "logind: na";
+    QTest::newRow("log off: the session is there") << ""
+                                                   << "logOff"
+                                                   << ""
+                                                   << ""
+                                                   << "";
+    QTest::newRow("log off: no session") << "--no-session"
+                                         << "logOff"
+                                         << ""
+                                         << "Nie będzie można wylogować"
+                                         << "session/auto";
+}
+
+// Asked at the start, the login manager's "no", "na" and "challenge" are told in a notice and on standard error;
+// "yes" and a session that is there are not.
+void TestPowerAction::whatCannotHappenIsToldAtTheStart()
+{
+    QFETCH(QString, logind);
+    QFETCH(QString, radio);
+    QFETCH(QString, question);
+    QFETCH(QString, summary);
+    QFETCH(QString, answer);
+    QVERIFY(m_logind.start(logind.isEmpty() ? QStringList() : QStringList {logind}));
+    PowerRoom r;
+    r.check->setChecked(true);
+    r.radio(radio)->setChecked(true);
+    r.room.checkPossible();
+    r.systemBus.waitForCalls(QDeadlineTimer(WaitMs));
+    if (!question.isEmpty())
+        QVERIFY(m_logind.calls().contains(question + " /org/freedesktop/login1"));
+    if (summary.isEmpty()) {
+        QVERIFY(r.notifications.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(r.notifications.shown.size(), 1);
+    QCOMPARE(r.notifications.shown[0].summary, summary);
+    QVERIFY2(r.notifications.shown[0].body.contains(answer), qPrintable(r.notifications.shown[0].body));
+    QVERIFY(!r.notifications.shown[0].onActivated);
+    QVERIFY(KeptWarnings::contain(summary));
+    QVERIFY(m_logind.calls().filter(QRegularExpression("^(PowerOff|Reboot|Terminate)")).isEmpty());
+}
+
+// The window's start asks for the action armed; a "no" leaves the countdown running for its other actions.
+void TestPowerAction::startAsksAndTheCountdownStillRuns()
+{
+    MainWindowFixture f(Start);
+    f.power.possibility = {IPowerService::Possibility::No, QStringLiteral("na")};
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+    f.control<QRadioButton>("restartRadio")->setChecked(true);
+    f.control<UpDown>("secondsSpin")->step(UpDown::Button::Up);
+    f.control<GlyphButton>("startStopButton")->performClick();
+    QCOMPARE(f.power.asked, QList {PowerRequest::Reboot});
+    QCOMPARE(f.notifications.shown.last().summary, QString("Nie będzie można uruchomić ponownie komputera"));
+    QVERIFY(f.window->countdown().running());
+    QVERIFY(f.power.requests.isEmpty());
 }
 
 void TestPowerAction::missingLoginManagerIsNotified()

@@ -58,7 +58,8 @@ private:
 
 // The fake login manager (fake_logind) on the private system bus. --refuse: it refuses every request, as the
 // login manager does a user without the right; --before-skip-inhibitors: it refuses the flag that skips
-// inhibitor locks, as versions before systemd 257 do.
+// inhibitor locks, as versions before systemd 257 do; --can=ANSWER: CanPowerOff and CanReboot answer that;
+// --no-session: there is no session to log off.
 class FakeLogind : public FakeService {
 public:
     FakeLogind();

@@ -2,8 +2,9 @@
 // ("PowerOff false /org/freedesktop/login1", "Terminate /org/freedesktop/login1/session/auto") and hands the
 // lines out through its own method Calls(). With --refuse it refuses every request, as the login manager does
 // a user without the right; with --before-skip-inhibitors it refuses the flag that skips inhibitor locks, as
-// versions before systemd 257 do. An inhibitor lock it hands out is noted as released once the caller has
-// closed every copy of its descriptor. It prints "ready" once it owns its name.
+// versions before systemd 257 do; with --can=ANSWER, CanPowerOff and CanReboot answer that ("no", "na",
+// "challenge") instead of "yes"; with --no-session there is no session to log off. An inhibitor lock it hands out is
+// noted as released once the caller has closed every copy of its descriptor. It prints "ready" once it owns its name.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -19,6 +20,7 @@ namespace {
 QStringList g_calls;
 bool g_refuse = false;
 bool g_beforeSkipInhibitors = false;
+QString g_canDo = QStringLiteral("yes");
 constexpr quint64 SkipInhibitorsFlag = quint64(1) << 4;
 } // namespace
 
@@ -49,6 +51,8 @@ public slots:
                            QStringLiteral("Invalid flags parameter"));
     }
     void Reboot(bool interactive) { record(QStringLiteral("Reboot ") + (interactive ? "true" : "false")); }
+    QString CanPowerOff() { return canDo(QStringLiteral("CanPowerOff")); }
+    QString CanReboot() { return canDo(QStringLiteral("CanReboot")); }
     QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode)
     {
         if (!record(QStringList {QStringLiteral("Inhibit"), what, who, why, mode}.join(' ')))
@@ -69,11 +73,21 @@ public slots:
         return lock;
     }
     QStringList Calls() { return g_calls; }
+
+private:
+    QString canDo(const QString& question)
+    {
+        g_calls.append(question + ' ' + message().path());
+        return g_canDo;
+    }
 };
 
 class FakeSession : public FakeLoginObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(QString Id READ id)
+public:
+    QString id() const { return QStringLiteral("1"); }
 public slots:
     void Terminate() { record(QStringLiteral("Terminate")); }
 };
@@ -83,12 +97,17 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     g_refuse = app.arguments().contains(QStringLiteral("--refuse"));
     g_beforeSkipInhibitors = app.arguments().contains(QStringLiteral("--before-skip-inhibitors"));
+    for (const QString& argument : app.arguments())
+        if (argument.startsWith(QLatin1String("--can=")))
+            g_canDo = argument.mid(6);
+    const bool session = !app.arguments().contains(QStringLiteral("--no-session"));
     QDBusConnection bus = QDBusConnection::systemBus();
     FakeManager manager;
-    FakeSession session;
-    const auto exported = QDBusConnection::ExportAllSlots;
+    FakeSession fakeSession;
+    const auto exported = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties;
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &manager, exported)
-        || !bus.registerObject(QStringLiteral("/org/freedesktop/login1/session/auto"), &session, exported)
+        || (session
+            && !bus.registerObject(QStringLiteral("/org/freedesktop/login1/session/auto"), &fakeSession, exported))
         || !bus.registerService(QStringLiteral("org.freedesktop.login1"))) {
         std::fprintf(stderr, "fake_logind: %s\n", qPrintable(bus.lastError().message()));
         return 1;

@@ -104,7 +104,7 @@ public:
 
 class RecordedNotifications final : public INotifications {
 public:
-    void notify(const QString&, const QString&, std::function<void()>) override
+    void notify(const QString&, const QString&, std::function<void()>, QList<Action>) override
     {
         timeline.mark(QStringLiteral("notification"));
     }

@@ -104,6 +104,13 @@ void MainWindow::wireSubsystems()
     connect(m_countdown, &Countdown::started, this, [this] { m_services.notifications.withdraw(); });
     // What the end could not do is told while whoever started the countdown is still there.
     connect(m_countdown, &Countdown::started, m_powerAction, &PowerAction::checkPossible);
+    // A power action is announced a minute ahead, with a way out; the announcement goes with a stop.
+    connect(m_countdown, &Countdown::nearingEnd, m_powerAction,
+            [this] { m_powerAction->warnAhead(m_countdown->endsAt().value_or(0)); });
+    connect(m_countdown, &Countdown::stopped, this, [this] { m_services.notifications.withdraw(); });
+    connect(m_powerAction, &PowerAction::cancelPicked, m_countdown, &Countdown::stop);
+    connect(m_powerAction, &PowerAction::laterPicked, m_countdown,
+            [this] { m_countdown->postpone(PowerAction::LaterSeconds); });
     m_endOfCountdown->setActions({
         {[this] { return m_soundAlerts->alertArmed(); }, [this] { m_soundAlerts->playAlertSound(); },
          QStringLiteral("Nie udało się odtworzyć dźwięku")},

@@ -15,6 +15,8 @@
 #include <tuple>
 
 namespace {
+// How long before the end nearingEnd() comes.
+constexpr uint32_t NearingEndSeconds = 60;
 const QString StartCaption = QStringLiteral("Rozpocznij odliczanie");
 const QString StopCaption = QStringLiteral("Przerwij odliczanie");
 const QString IdleTitle = QStringLiteral("Odliczak");
@@ -209,6 +211,30 @@ void Countdown::setTarget(DateTimeValue target)
     onTargetChanged();
 }
 
+void Countdown::postpone(uint32_t seconds)
+{
+    if (!running())
+        return;
+    const int64_t ms = int64_t(seconds) * 1000;
+    if (takeTargetAhead()) {
+        setTarget(DateTimeUtil::fromEpochMs(DateTimeUtil::toEpochMs(m_controls.targetDatePicker->value()) + ms));
+        return;
+    }
+    const std::optional<int64_t> deadline = m_deadlineMs;
+    m_deadlineMs = *m_deadlineMs + ms;
+    recalculateCountdown();
+    tellIfEndMoved(deadline);
+}
+
+// Told once for each end: an end moved further away is told again when it comes near.
+void Countdown::tellIfNearingEnd(uint32_t secondsLeft)
+{
+    if (running() && m_deadlineNeared != m_deadlineMs && secondsLeft <= NearingEndSeconds) {
+        m_deadlineNeared = m_deadlineMs;
+        emit nearingEnd();
+    }
+}
+
 void Countdown::setRemainingTexts(const QString& text)
 {
     m_app.setTitle(text);
@@ -235,6 +261,7 @@ void Countdown::start()
     m_suspendInhibitor.hold(
         QStringLiteral("Odliczanie do %1 %2").arg(DateTimeUtil::dateToStr(end), DateTimeUtil::timeToStr(end)));
     emit started();
+    tellIfNearingEnd(remainingSeconds());
 }
 
 void Countdown::stop()
@@ -324,8 +351,10 @@ void Countdown::onTick()
     const uint32_t left = secondsUntil(*m_deadlineMs, m_lastTickMs);
     m_deadlineShown = m_deadlineMs;
     showRunning(left);
-    if (left != 0)
+    if (left != 0) {
+        tellIfNearingEnd(left);
         return;
+    }
     const qint64 lateMs = std::max<qint64>(m_lastTickMs - *m_deadlineMs, 0);
     leaveRunning(0);
     emit ended(lateMs);

@@ -73,6 +73,8 @@ public:
     // in the two pickers. Running, the countdown goes on towards the new end.
     void setDuration(uint32_t seconds);
     void setTarget(DateTimeValue target);
+    // Running, the end moves that many seconds on: a target with it, a duration by as much.
+    void postpone(uint32_t seconds);
 
     bool running() const { return m_deadlineMs.has_value(); }
     // Idle, the values set; running, those that the next tick shows.
@@ -100,8 +102,10 @@ signals:
     // Reached zero and no longer running; `lateMs` is how long after its deadline the end came (a suspend or
     // a frozen program makes it late).
     void ended(qint64 lateMs);
-    // While running, its end moved by hand: a spin stepped, a target picked, a time set.
+    // While running, its end moved by hand: a spin stepped, a target picked, a time set, a postponement.
     void endMoved();
+    // A minute or less is left to the end (at the start, for a shorter countdown): once for each end.
+    void nearingEnd();
 
 private:
     void onHoursStepped();
@@ -113,6 +117,7 @@ private:
     bool takeTargetAhead();
     // Tells of a running countdown's end that a change of the time moved.
     void tellIfEndMoved(std::optional<int64_t> deadlineBefore);
+    void tellIfNearingEnd(uint32_t secondsLeft);
     uint32_t remainingSeconds() const;
     void setRemaining(uint32_t seconds);
     int64_t nextTick(int64_t nowMs) const;
@@ -133,5 +138,6 @@ private:
     std::optional<int64_t> m_deadlineMs;
     int64_t m_lastTickMs = 0;
     std::optional<int64_t> m_deadlineShown; // the deadline that the last tick counted towards
+    std::optional<int64_t> m_deadlineNeared; // the deadline that nearingEnd() was told for
     uint32_t m_remaining = 0; // seconds, while idle
 };

@@ -7,6 +7,7 @@
 #include "settings/TimerSettings.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 
 PowerAction::PowerAction(const Controls& controls, Application& app, IPowerService& power,
                          INotifications& notifications, QObject* parent)
-    : QObject(parent), m_controls(controls), m_power(power), m_notifications(notifications)
+    : QObject(parent), m_controls(controls), m_app(app), m_power(power), m_notifications(notifications)
 {
     app.bind(controls.powerActionCheck, &QCheckBox::toggled, this, &PowerAction::onPowerActionToggled);
 }
@@ -56,6 +57,22 @@ QString PowerAction::leftUndoneText() const
 }
 
 namespace {
+// What will happen, as a warning says it.
+QString comingDeed(PowerRequest kind)
+{
+    switch (kind) {
+    case PowerRequest::LogOff:
+        return QStringLiteral("Wylogowanie");
+    case PowerRequest::Reboot:
+        return QStringLiteral("Ponowne uruchomienie komputera");
+    case PowerRequest::ForcedPowerOff:
+        return QStringLiteral("Wymuszone wyłączenie komputera");
+    case PowerRequest::PowerOff:
+        break;
+    }
+    return QStringLiteral("Wyłączenie komputera");
+}
+
 // How the notifications name what a request would do: "wyłączyć komputera", "wylogować".
 QString requestedDeed(PowerRequest kind)
 {
@@ -146,4 +163,29 @@ void PowerAction::collectChoices(NotificationChoices& choices) const
     const auto radios = kinds(m_controls);
     const auto selected = std::find_if(radios.begin(), radios.end(), [](QRadioButton* r) { return r->isChecked(); });
     choices.powerKind = selected == radios.end() ? 0 : int(selected - radios.begin()) + 1;
+}
+
+void PowerAction::warnAhead(DateTimeValue end)
+{
+    const std::optional<PowerRequest> kind = chosenRequest();
+    if (!kind)
+        return;
+    const auto guarded = [this](void (PowerAction::*picked)()) {
+        return [self = QPointer(this), picked] {
+            if (self)
+                self->m_app.guard([&] { emit(self->*picked)(); });
+        };
+    };
+    m_notifications.notify(
+        comingDeed(*kind) + QStringLiteral(" o ") + DateTimeUtil::timeToStr(end),
+        QStringLiteral("Za niecałą minutę. „Anuluj” zatrzymuje odliczanie, „+10 min” przesuwa jego koniec."),
+        [self = QPointer(this)] {
+            if (self)
+                self->m_app.guard([&] {
+                    self->m_app.restore();
+                    self->m_app.bringToFront();
+                });
+        },
+        {{QStringLiteral("Anuluj"), guarded(&PowerAction::cancelPicked)},
+         {QStringLiteral("+10 min"), guarded(&PowerAction::laterPicked)}});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DateTime.h"
 #include "platform/PowerService.h"
 
 #include <QObject>
@@ -39,6 +40,9 @@ public:
     // "no" and a password it will ask for are told in a notification (and on standard error) when the answer
     // comes. Nothing waits for it.
     void checkPossible();
+    // A minute before the end, when armed: an urgent notification says what will happen and when, with two
+    // buttons, "Anuluj" (cancelPicked) and "+10 min" (laterPicked); picking it brings the window back.
+    void warnAhead(DateTimeValue end);
     // What is left undone when the chosen action is not carried out, as a notification says it.
     QString leftUndoneText() const;
 
@@ -47,11 +51,19 @@ public:
     void restoreChoices(const NotificationChoices& choices);
     void collectChoices(NotificationChoices& choices) const;
 
+    // The seconds a warning's "+10 min" puts off the end by.
+    static constexpr uint32_t LaterSeconds = 600;
+
+signals:
+    void cancelPicked();
+    void laterPicked();
+
 private:
     void request(PowerRequest kind);
     std::optional<PowerRequest> chosenRequest() const;
 
     Controls m_controls;
+    Application& m_app;
     IPowerService& m_power;
     INotifications& m_notifications;
 };

@@ -47,10 +47,15 @@ FreedesktopNotifications::~FreedesktopNotifications()
     m_bus.drain();
 }
 
-void FreedesktopNotifications::notify(const QString& summary, const QString& body, std::function<void()> onActivated)
+void FreedesktopNotifications::notify(const QString& summary, const QString& body, std::function<void()> onActivated,
+                                      QList<Action> actions)
 {
     const unsigned serial = onActivated ? ++m_lastSerial : 0;
-    Notification notification {summary, body, std::move(onActivated), serial, QDeadlineTimer(ReplyLimit)};
+    // A notice has no buttons: nothing would be there to answer them.
+    if (serial == 0)
+        actions.clear();
+    Notification notification {
+        summary, body, std::move(onActivated), std::move(actions), serial, QDeadlineTimer(ReplyLimit)};
     if (m_serverKnown == ServerKnown::Yes) {
         send(std::move(notification));
         return;
@@ -96,15 +101,25 @@ void FreedesktopNotifications::send(Notification notification)
     // The desktop finds the program's name and icon through its desktop entry.
     if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), entry);
-    std::function<void()> onActivated = m_defaultAction ? std::move(notification.onActivated) : nullptr;
-    const QStringList actions = onActivated ? QStringList {DefaultAction, QStringLiteral("Pokaż")} : QStringList {};
+    // The server's list of actions, a key and a label each; the handlers by key.
+    QStringList actions;
+    QHash<QString, std::function<void()>> handlers;
+    if (m_defaultAction && notification.onActivated) {
+        actions << DefaultAction << QStringLiteral("Pokaż");
+        handlers.insert(DefaultAction, std::move(notification.onActivated));
+    }
+    for (qsizetype i = 0; i < notification.actions.size(); ++i) {
+        const QString key = QStringLiteral("action-%1").arg(i);
+        actions << key << notification.actions[i].label;
+        handlers.insert(key, std::move(notification.actions[i].run));
+    }
     // The program's notification takes the place of the one on the desktop.
     const uint replaces = serial != 0 ? m_shownId : 0;
     QDBusMessage message = serverCall(QStringLiteral("Notify"));
     message << QStringLiteral("Odliczak") << replaces << QStringLiteral("odliczak") << notification.summary
             << notification.body << actions << hints << int(-1);
     m_bus.call(message, remaining(notification.deadline), this,
-               [this, serial, onActivated = std::move(onActivated)](const QDBusMessage& answer) {
+               [this, serial, handlers = std::move(handlers)](const QDBusMessage& answer) {
                    if (answer.type() != QDBusMessage::ReplyMessage) {
                        if (const QDBusError error(answer); error.type() != QDBusError::ServiceUnknown)
                            qWarning("odliczak: the notification did not reach the desktop: %s",
@@ -124,14 +139,14 @@ void FreedesktopNotifications::send(Notification notification)
                    if (id != m_shownId)
                        m_activationToken.clear();
                    m_shownId = id;
-                   m_onActivated = onActivated;
+                   m_actions = handlers;
                });
 }
 
 void FreedesktopNotifications::withdraw()
 {
     m_withdrawnSerial = m_lastSerial;
-    m_onActivated = nullptr;
+    m_actions.clear();
     m_activationToken.clear();
     if (m_shownId != 0)
         closeOnServer(std::exchange(m_shownId, 0));
@@ -157,15 +172,15 @@ void FreedesktopNotifications::onActivationToken(uint id, const QString& token, 
         m_activationToken = token;
 }
 
-// Only the first pick counts: a server that sends the action again and again brings the window back once.
+// Only the first pick counts: a server that sends an action again and again runs it once.
 void FreedesktopNotifications::onActionInvoked(uint id, const QString& action, const QDBusMessage& signal)
 {
-    if (action != DefaultAction || id == 0 || id != m_shownId || !m_onActivated || !fromServer(signal))
+    if (id == 0 || id != m_shownId || !m_actions.contains(action) || !fromServer(signal))
         return;
     if (!m_activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", m_activationToken.toUtf8());
-    const std::function<void()> onActivated = std::exchange(m_onActivated, nullptr);
-    onActivated();
+    const std::function<void()> run = std::exchange(m_actions, {}).value(action);
+    run();
 }
 
 void FreedesktopNotifications::onNotificationClosed(uint id, uint, const QDBusMessage& signal)
@@ -173,6 +188,6 @@ void FreedesktopNotifications::onNotificationClosed(uint id, uint, const QDBusMe
     if (id == 0 || id != m_shownId || !fromServer(signal))
         return;
     m_shownId = 0;
-    m_onActivated = nullptr;
+    m_actions.clear();
     m_activationToken.clear();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -13,12 +15,20 @@ class QDBusMessage;
 // Desktop notifications: the way to reach the user where the window cannot come forward by itself.
 class INotifications {
 public:
+    // A button of the program's notification: its label, and what picking it does.
+    struct Action {
+        QString label;
+        std::function<void()> run;
+    };
     virtual ~INotifications() = default;
     // Shows an urgent notification of the program. With `onActivated` it is the program's notification, which
-    // runs `onActivated` when the user picks it (its default action); there is one at a time: a new one takes
-    // the place of the one before. Without, it is a notice that stays. Without a notification server nothing
-    // is shown and nothing fails.
-    virtual void notify(const QString& summary, const QString& body, std::function<void()> onActivated = {}) = 0;
+    // runs `onActivated` when the user picks it (its default action), or an action's `run` when the user picks
+    // that button; only the first pick counts. There is one at a time: a new one takes the place of the one
+    // before. Without, it is a notice that stays. Without a notification server nothing is shown and nothing
+    // fails.
+    virtual void notify(const QString& summary, const QString& body, std::function<void()> onActivated = {},
+                        QList<Action> actions = {})
+        = 0;
     // Takes the program's notification back from the desktop, if it is still there.
     virtual void withdraw() = 0;
 };
@@ -33,7 +43,8 @@ public:
     // reach the server.
     ~FreedesktopNotifications() override;
 
-    void notify(const QString& summary, const QString& body, std::function<void()> onActivated = {}) override;
+    void notify(const QString& summary, const QString& body, std::function<void()> onActivated = {},
+                QList<Action> actions = {}) override;
     void withdraw() override;
 
 private slots:
@@ -46,6 +57,7 @@ private:
         QString summary;
         QString body;
         std::function<void()> onActivated;
+        QList<Action> actions;
         unsigned serial; // of the program's notifications; 0 for a notice
         QDeadlineTimer deadline;
     };
@@ -66,6 +78,6 @@ private:
     unsigned m_lastSerial = 0;
     unsigned m_withdrawnSerial = 0;
     uint m_shownId = 0;
-    std::function<void()> m_onActivated;
+    QHash<QString, std::function<void()>> m_actions; // of the notification shown, by their keys
     QString m_activationToken;
 };

@@ -80,6 +80,9 @@ private slots:
     void targetModeEndsWhenLessThanASecondIsLeft();
     void targetAcrossDaylightSavingCountsRealTime();
     void secondsShownFollowTheTitle();
+    void nearingEndIsToldOnceForEachEnd();
+    void postponeMovesTheEnd_data();
+    void postponeMovesTheEnd();
     void tickPastTheTargetEndsAtOnce();
     void keepsToTheClock_data();
     void keepsToTheClock();
@@ -227,6 +230,67 @@ void TestCountdown::secondsShownFollowTheTitle()
     f.tick(0.1);
     QVERIFY(!f.window->countdown().running());
     QCOMPARE(f.window->state().secondsLeft, 0u);
+}
+
+// A minute before the end, or at the start of a shorter countdown; an end put off is told again when it comes
+// near, a stop and a start tell it anew.
+void TestCountdown::nearingEndIsToldOnceForEachEnd()
+{
+    MainWindowFixture f(Start);
+    Countdown& countdown = f.window->countdown();
+    QSignalSpy nearing(&countdown, &Countdown::nearingEnd);
+    countdown.setDuration(62);
+    countdown.start();
+    f.tick(); // 62 s
+    f.tick(); // 61 s
+    QCOMPARE(nearing.size(), 0);
+    f.tick(); // 60 s
+    QCOMPARE(nearing.size(), 1);
+    f.tick();
+    QCOMPARE(nearing.size(), 1);
+    countdown.postpone(600);
+    f.tick(); // 658 s
+    QCOMPARE(nearing.size(), 1);
+    f.tick(598); // 60 s
+    QCOMPARE(nearing.size(), 2);
+    countdown.stop();
+    countdown.setDuration(30);
+    countdown.start();
+    QCOMPARE(nearing.size(), 3);
+    f.tick();
+    QCOMPARE(nearing.size(), 3);
+}
+
+void TestCountdown::postponeMovesTheEnd_data()
+{
+    QTest::addColumn<bool>("target");
+    QTest::addColumn<QString>("title"); // the tick after the move
+    // 90 s shown by the first tick; a target 90 s ahead shows 89 s then.
+    QTest::newRow("a duration") << false << "0 h : 11 m : 29 s";
+    QTest::newRow("a target") << true << "0 h : 11 m : 28 s";
+}
+
+// The end moves ten minutes on, told as any move of the end; a target moves with it, so that the next tick
+// keeps to it.
+void TestCountdown::postponeMovesTheEnd()
+{
+    QFETCH(bool, target);
+    MainWindowFixture f(Start);
+    Countdown& countdown = f.window->countdown();
+    QSignalSpy moved(&countdown, &Countdown::endMoved);
+    if (target)
+        pickTarget(f, 90);
+    else
+        countdown.setDuration(90);
+    countdown.start();
+    f.tick();
+    const DateTimeValue end = countdown.endsAt().value();
+    countdown.postpone(600);
+    QCOMPARE(moved.size(), 1);
+    QVERIFY(DateTimeUtil::sameMoment(countdown.endsAt().value(), end + 600 / 86400.0));
+    f.tick();
+    QVERIFY(DateTimeUtil::sameMoment(countdown.endsAt().value(), end + 600 / 86400.0));
+    QTEST(f.app.title(), "title");
 }
 
 void TestCountdown::hoursEditShowsTrueHoursWhole_data()

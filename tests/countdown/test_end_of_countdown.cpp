@@ -34,6 +34,14 @@ void startOneSecond(MainWindowFixture& f)
     f.tick();
 }
 
+// The end's notifications, without the warning of a power action that comes before them.
+QList<FakeNotifications::Shown> endNotifications(const MainWindowFixture& f)
+{
+    QList<FakeNotifications::Shown> shown = f.notifications.shown;
+    shown.removeIf([](const FakeNotifications::Shown& n) { return n.summary != QLatin1String("Koniec Odliczania"); });
+    return shown;
+}
+
 void stepSeconds(MainWindowFixture& f, int times)
 {
     for (int i = 0; i < times; ++i)
@@ -204,10 +212,10 @@ void TestEndOfCountdown::everythingChosenStartsInOrder()
     f.tick();
     f.flashToTheEnd();
 
-    QCOMPARE(
-        journal.withFlashingAsOne(),
-        QStringList({"withdraw", "notify Koniec Odliczania", "alert 0", "play /muzyka/dzwonek.wav",
-                     "show PictureWindow", "show TextMessageWindow", "start /usr/bin/budzik", "flashing", "power 2"}));
+    QCOMPARE(journal.withFlashingAsOne(),
+             QStringList({"withdraw", "notify Ponowne uruchomienie komputera o 10:00:02", "notify Koniec Odliczania",
+                          "alert 0", "play /muzyka/dzwonek.wav", "show PictureWindow", "show TextMessageWindow",
+                          "start /usr/bin/budzik", "flashing", "power 2"}));
     QCOMPARE(f.control<GlyphButton>("previewSoundFileButton")->text(), QString("Stop"));
     QVERIFY(f.dialogs.shown.isEmpty());
     QCOMPARE(f.app.title(), QString("Odliczak"));
@@ -346,12 +354,16 @@ void TestEndOfCountdown::powerActionThenClose_data()
 {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QStringList>("journal");
-    QTest::newRow("carried out") << ""
-                                 << QStringList {"withdraw", "notify Koniec Odliczania", "flashing", "power 0",
-                                                 "close"};
+    QTest::newRow("carried out") << "" << QStringList {"withdraw",
+                                                       "notify Wyłączenie komputera o 10:00:02",
+                                                       "notify Koniec Odliczania",
+                                                       "flashing",
+                                                       "power 0",
+                                                       "close"};
     // A refusal is told, and the close still comes.
     QTest::newRow("refused") << "Interactive authentication required."
                              << QStringList {"withdraw",
+                                             "notify Wyłączenie komputera o 10:00:02",
                                              "notify Koniec Odliczania",
                                              "flashing",
                                              "power 0",
@@ -447,7 +459,7 @@ void TestEndOfCountdown::countdownStartedDuringFlashingRunsOnTime()
     QCOMPARE(f.app.title(), QString("0 h : 0 m : 1 s"));
     f.pass(1); // E + 7 s: the second end, on time
     QVERIFY(!f.window->countdown().running());
-    QCOMPARE(f.notifications.shown.size(), 2);
+    QCOMPARE(endNotifications(f).size(), 2);
     QCOMPARE(f.app.title(), QString("Koniec Odliczania"));
 }
 
@@ -466,7 +478,7 @@ void TestEndOfCountdown::secondEndDuringFlashingStartsItOver()
     f.window->frame().hideAction()->trigger(); // hidden again meanwhile
     f.pass(2.5); // E + 3 s: the second end
     QVERIFY(!f.window->countdown().running());
-    QCOMPARE(f.notifications.shown.size(), 2);
+    QCOMPARE(endNotifications(f).size(), 2);
     QVERIFY(f.window->isVisible());
     QVERIFY(f.window->endOfCountdown().flashing());
     const qsizetype attentionBefore = f.desktop.attention.size();
@@ -518,9 +530,8 @@ void TestEndOfCountdown::sleptThroughEndLeavesThePowerAlone()
     f.tick(1 + late);
     f.flashToTheEnd();
     QTEST(int(f.power.requests.size()), "requests");
-    QCOMPARE(f.notifications.shown.size(), 1);
-    QCOMPARE(f.notifications.shown[0].summary, QString("Koniec Odliczania"));
-    QTEST(f.notifications.shown[0].body, "body");
+    QCOMPARE(endNotifications(f).size(), 1);
+    QTEST(endNotifications(f).first().body, "body");
     QCOMPARE(f.desktop.attention.size(), 11);
     QVERIFY(f.app.terminating());
     QCOMPARE(f.app.title(), QString("Odliczak"));

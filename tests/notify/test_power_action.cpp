@@ -6,6 +6,7 @@
 #include "PrivateBus.h"
 #include "bus/DesktopBus.h"
 #include "countdown/Countdown.h"
+#include "countdown/EndOfCountdown.h"
 #include "notify/PowerAction.h"
 #include "platform/Application.h"
 #include "platform/GlyphButton.h"
@@ -70,6 +71,8 @@ private slots:
     void whatCannotHappenIsToldAtTheStart_data();
     void whatCannotHappenIsToldAtTheStart();
     void startAsksAndTheCountdownStillRuns();
+    void warningAMinuteAhead_data();
+    void warningAMinuteAhead();
     void forcedShutdownWithoutSkippingInhibitorsWhereRefused();
     void refusalIsNotified_data();
     void refusalIsNotified();
@@ -317,9 +320,56 @@ void TestPowerAction::startAsksAndTheCountdownStillRuns()
     f.control<UpDown>("secondsSpin")->step(UpDown::Button::Up);
     f.control<GlyphButton>("startStopButton")->performClick();
     QCOMPARE(f.power.asked, QList {PowerRequest::Reboot});
-    QCOMPARE(f.notifications.shown.last().summary, QString("Nie będzie można uruchomić ponownie komputera"));
+    QCOMPARE(f.notifications.shown.first().summary, QString("Nie będzie można uruchomić ponownie komputera"));
     QVERIFY(f.window->countdown().running());
     QVERIFY(f.power.requests.isEmpty());
+}
+
+void TestPowerAction::warningAMinuteAhead_data()
+{
+    QTest::addColumn<QString>("picked"); // the warning's button, none
+    QTest::addColumn<int>("requests"); // power requests at the first end
+    QTest::newRow("nothing picked") << "" << 1;
+    QTest::newRow("Anuluj") << "Anuluj" << 0;
+    QTest::newRow("+10 min") << "+10 min" << 0;
+}
+
+// A shut down armed is announced a minute before the end, with a way out: "Anuluj" stops the countdown and
+// takes the warning away, "+10 min" puts the end off and the next warning comes a minute before it.
+void TestPowerAction::warningAMinuteAhead()
+{
+    QFETCH(QString, picked);
+    MainWindowFixture f(Start);
+    f.control<QCheckBox>("powerActionCheck")->setChecked(true);
+    Countdown& countdown = f.window->countdown();
+    countdown.setDuration(90);
+    countdown.start();
+    f.tick(31); // 60 s
+    QCOMPARE(f.notifications.shown.size(), 1);
+    const FakeNotifications::Shown warning = f.notifications.shown.first();
+    QCOMPARE(warning.summary, QString("Wyłączenie komputera o 09:31:31"));
+    QVERIFY(warning.onActivated);
+    QCOMPARE(warning.actions.size(), 2);
+    QCOMPARE(warning.actions[0].label, QString("Anuluj"));
+    QCOMPARE(warning.actions[1].label, QString("+10 min"));
+    const int withdrawn = f.notifications.withdrawn;
+    if (!picked.isEmpty())
+        warning.actions[picked == "Anuluj" ? 0 : 1].run();
+    f.tick(60);
+    if (f.window->endOfCountdown().flashing())
+        f.flashToTheEnd();
+    QTEST(int(f.power.requests.size()), "requests");
+    if (picked == "Anuluj") {
+        QVERIFY(!countdown.running());
+        QCOMPARE(f.notifications.withdrawn, withdrawn + 1);
+    } else if (picked == "+10 min") {
+        QVERIFY(countdown.running());
+        f.tick(539);
+        QCOMPARE(f.notifications.shown.size(), 1);
+        f.tick(); // 60 s before the new end
+        QCOMPARE(f.notifications.shown.size(), 2);
+        QCOMPARE(f.notifications.shown.last().summary, QString("Wyłączenie komputera o 09:41:31"));
+    }
 }
 
 void TestPowerAction::missingLoginManagerIsNotified()

@@ -50,6 +50,7 @@ private slots:
     void notificationReachesTheServer();
     void pickingTheNotificationRunsItsAction();
     void onlyTheFirstPickCounts();
+    void buttonsRunTheirOwnAction();
     void programsNotificationIsOneAtATime();
     void withoutServerNothingFails();
     void portalHoldsSuspendBack();
@@ -165,6 +166,27 @@ void TestDesktopSession::onlyTheFirstPickCounts()
     }
     QVERIFY2(closing.elapsed() < CloseLimitMs, qPrintable(QString::number(closing.elapsed())));
     QCOMPARE(picked, 1);
+}
+
+// A button of the program's notification runs its own action, once; a notice gets no buttons.
+void TestDesktopSession::buttonsRunTheirOwnAction()
+{
+    QVERIFY(m_desktop.start());
+    FreedesktopNotifications notifications(*m_sessionBus);
+    QStringList picked;
+    notifications.notify(QStringLiteral("a"), QString(), [&] { picked << "default"; },
+                         {{QStringLiteral("Anuluj"), [&] { picked << "Anuluj"; }},
+                          {QStringLiteral("+10 min"), [&] { picked << "+10 min"; }}});
+    notifications.notify(QStringLiteral("b"), QString(), {}, {{QStringLiteral("Anuluj"), [&] { picked << "?"; }}});
+    m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+    QCOMPARE(m_desktop.calls(), (QStringList {notifyLine("a", "", "default,Pokaż,action-0,Anuluj,action-1,+10 min"),
+                                              notifyLine("b", "", "")}));
+    m_desktop.pick(1, QStringLiteral("action-1"));
+    QTRY_COMPARE_WITH_TIMEOUT(picked, QStringList {"+10 min"}, WaitMs);
+    m_desktop.pick(1, QStringLiteral("action-0"));
+    m_desktop.activate(1, QString());
+    QTest::qWait(100);
+    QCOMPARE(picked, QStringList {"+10 min"});
 }
 
 // The program's notification replaces the one before and is withdrawn, on demand and when the program closes;

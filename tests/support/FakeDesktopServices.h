@@ -16,10 +16,12 @@ public:
         QString summary;
         QString body;
         std::function<void()> onActivated;
+        QList<Action> actions;
     };
-    void notify(const QString& summary, const QString& body, std::function<void()> onActivated) override
+    void notify(const QString& summary, const QString& body, std::function<void()> onActivated,
+                QList<Action> actions) override
     {
-        shown.append({summary, body, std::move(onActivated)});
+        shown.append({summary, body, std::move(onActivated), std::move(actions)});
         Journal::note(journal, "notify " + summary);
     }
     void withdraw() override

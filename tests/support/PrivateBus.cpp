@@ -127,6 +127,8 @@ void FakeDesktopSession::activate(uint id, const QString& token) const
     call(QStringLiteral("Activate"), {id, token});
 }
 
+void FakeDesktopSession::pick(uint id, const QString& action) const { call(QStringLiteral("Pick"), {id, action}); }
+
 void FakeDesktopSession::flood(uint id, int count) const { call(QStringLiteral("Flood"), {id, count}); }
 
 FakeTrayHost::FakeTrayHost()

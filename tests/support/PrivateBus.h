@@ -83,6 +83,8 @@ public:
     FakeDesktopSession();
     // As the user picking notification `id`: the server hands over an activation token, then the action.
     void activate(uint id, const QString& token) const;
+    // As the user picking the button `action` ("action-0") of notification `id`.
+    void pick(uint id, const QString& action) const;
     // As a server gone wrong: the action of notification `id`, `count` times over.
     void flood(uint id, int count) const;
 };

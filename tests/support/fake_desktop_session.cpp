@@ -6,7 +6,8 @@
 // A request's handle follows the portal's rule when the caller names a handle_token:
 // /org/freedesktop/portal/desktop/request/<caller's unique name, ':' left out, '.' as '_'>/<token>.
 // Activate(id, token) does what a user picking a notification does: the server sends an activation token,
-// then the default action. Flood(id, count) sends the default action of `id` that many times.
+// then the default action. Pick(id, action) does what a user picking one of its buttons does. Flood(id, count)
+// sends the default action of `id` that many times.
 // Options: --no-portal and --no-notifications leave that service out; --portal-refuses hands out the request
 // and then ends it with Response 2, as the portal's gtk back end does, and --portal-refuses-first sends that
 // Response before the handle; --server=<name>:<version> is what GetServerInformation names (by default
@@ -161,6 +162,11 @@ public slots:
     {
         emitNotificationSignal(QStringLiteral("ActivationToken"), {id, token});
         emitNotificationSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")});
+        emitNotificationSignal(QStringLiteral("NotificationClosed"), {id, uint(2)});
+    }
+    void Pick(uint id, const QString& action)
+    {
+        emitNotificationSignal(QStringLiteral("ActionInvoked"), {id, action});
         emitNotificationSignal(QStringLiteral("NotificationClosed"), {id, uint(2)});
     }
     void Flood(uint id, int count)

@@ -32,7 +32,8 @@ CountdownService::CountdownService(ICountdownControl& control, const IClock& clo
     m_connection.registerObject(ObjectPath, this,
                                 QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
                                     | QDBusConnection::ExportScriptableProperties);
-    // No flags: while another copy holds the name, this one waits in the bus's queue for it.
+    // No flags: while another copy holds the name, this one waits in the bus's queue for it. A copy started with
+    // a time has it already on this connection (RunningCopy::startOrTakeName), which the bus then only confirms.
     askBusWithoutWaiting(m_connection, QStringLiteral("RequestName"), {BusName, uint(0)});
 }
 

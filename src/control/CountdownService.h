@@ -6,15 +6,17 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 class IClock;
 class ICountdownControl;
 
 // The countdown on the session bus: the object ODLICZAK_DBUS_PATH with the interface ODLICZAK_DBUS_INTERFACE,
 // under the application id as the bus name, which the first copy of the program owns (a later copy waits in
-// the bus's queue for it). Its methods start, stop and reset the countdown and show the window; its properties
-// say whether it runs, what is left, when it ends and what it then does (as the command line's options); the
-// properties are announced at a start, a stop and the end, never every second.
+// the bus's queue for it; a copy started with a countdown has taken it before its window was built). Its methods start,
+// stop and reset the countdown and show the window; its properties say whether it runs, what is left, when it ends and
+// what it then does (as the command line's options); the properties are announced at a start, a stop and the end, never
+// every second.
 //
 // The window thread never waits on the bus here: calls arrive as events, answers and signals are sent without
 // waiting, and the bus name is asked for without waiting for the answer.

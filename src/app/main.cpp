@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << decodedName(argv[i]); // file names that are not UTF-8 too
     const CommandLine line = parseCommandLine(arguments, SystemClock().now());
     if (const auto* printed = std::get_if<PrintedText>(&line))
         return print(answerOf(*printed));

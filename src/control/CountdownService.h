@@ -74,7 +74,7 @@ public:
 public slots:
     // Counts down that many seconds (1 to 1000:59:59) with the window's end actions.
     Q_SCRIPTABLE void StartFor(uint seconds);
-    // Counts down to a moment (seconds since 1970, UTC) with the window's end actions.
+    // Counts down to a moment (seconds since 1970, UTC; at most 1000:59:59 ahead) with the window's end actions.
     Q_SCRIPTABLE void StartUntil(qlonglong endTime);
     // Starts what a command line of countdown options asks for, as the program takes them (`odliczak --in 10m
     // --text`); files with full paths. A line the program would refuse, or a file the window refuses, gets the
@@ -87,6 +87,10 @@ public slots:
 signals:
     Q_SCRIPTABLE void Ended();
 
+protected:
+    // Qt delivers each call and property read from the bus as an event: each restarts m_quietAfterCalls.
+    bool event(QEvent* event) override;
+
 private:
     // Starts the request, or answers with the window's reason for refusing it.
     void startOrRefuse(const StartRequest& request);
@@ -95,4 +99,6 @@ private:
     ICountdownControl& m_control;
     const IClock& m_clock;
     QDBusConnection m_connection;
+    // Once the calls have stopped for a moment, what they took is given back.
+    QTimer m_quietAfterCalls {this};
 };

@@ -177,7 +177,13 @@ bool MainWindow::loadNotificationSettings()
     return settings.checkForUpdate;
 }
 
-void MainWindow::saveNotificationSettings() { saveNotificationChoices(m_settingsDir, notificationChoices()); }
+void MainWindow::saveNotificationSettings() { saveNotificationChoices(m_settingsDir, choicesToRemember()); }
+
+NotificationChoices MainWindow::choicesToRemember() const
+{
+    const NotificationChoices shown = notificationChoices();
+    return m_usersChoices && shown == *m_outsideChoices ? *m_usersChoices : shown;
+}
 
 NotificationChoices MainWindow::notificationChoices() const
 {
@@ -258,8 +264,14 @@ void MainWindow::start(const StartRequest& request)
     if (request.target && !isAhead(*request.target, m_services.clock.now()))
         throw Exception(QStringLiteral("%1 %2: that moment has passed")
                             .arg(DateTimeUtil::dateToStr(*request.target), DateTimeUtil::timeToStr(*request.target)));
-    if (request.endActions)
+    if (request.endActions) {
+        const NotificationChoices before = notificationChoices();
         applyEndActions(*request.endActions);
+        // A page the user has not changed since the last such start still stands for the user's choices.
+        if (!m_usersChoices || before != *m_outsideChoices)
+            m_usersChoices = before;
+        m_outsideChoices = notificationChoices();
+    }
     m_countdown->stop();
     if (request.target)
         m_countdown->setTarget(*request.target);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 struct NotificationChoices;
 class Application;
@@ -77,6 +78,9 @@ private:
     void saveOnClose();
     void closeAtEnd();
     NotificationChoices notificationChoices() const;
+    // What a close remembers: the user's own choices, not those a start from outside set on the page, unless the
+    // user has changed the page since.
+    NotificationChoices choicesToRemember() const;
     void restoreNotificationChoices(const NotificationChoices& choices);
     void applyEndActions(const EndActions& actions);
     EndActions armedEndActions() const;
@@ -93,6 +97,10 @@ private:
     QString m_settingsDir;
     bool m_saveNotificationOnClose = false;
     bool m_savedForClose = false; // the close under way has saved already
+    // The page as the user left it before the first start from outside that set end actions, and as the latest
+    // such start left it; none before one.
+    std::optional<NotificationChoices> m_usersChoices;
+    std::optional<NotificationChoices> m_outsideChoices;
 
     MainFrame* m_frame = nullptr;
     Countdown* m_countdown = nullptr;

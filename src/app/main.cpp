@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << decodedName(argv[i]); // file names that are not UTF-8 too
     const CommandLine line = parseCommandLine(arguments, SystemClock().now());
     if (const auto* printed = std::get_if<PrintedText>(&line))
         return print(answerOf(*printed));
@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
         if (start) {
             int programNameOnly = 1;
             const QCoreApplication core(programNameOnly, argv);
-            if (const RunningCopy copy; copy.isRunning())
+            if (RunningCopy copy; copy.isRunning())
                 return print(copy.start(*start));
         }
         std::fputs("odliczak: no display answers (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
@@ -122,12 +122,13 @@ int main(int argc, char* argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive; closing is explicit
     // The installed desktop entry is named after the application id; the desktop finds the icon there.
     QGuiApplication::setDesktopFileName(QStringLiteral(ODLICZAK_APP_ID));
-    // A countdown for a copy that runs already goes to it, and no second window opens. Where the bus does not
-    // answer within a moment, this copy counts down.
+    // A countdown for a copy that runs already goes to it, and no second window opens; else this copy takes the
+    // bus name before its window is built, so that of copies started together one alone counts down. Where the
+    // bus does not answer within a moment, this copy counts down.
     if (start) {
-        const RunningCopy copy;
-        if (copy.isRunning())
-            return print(copy.start(*start));
+        RunningCopy copy;
+        if (const std::optional<CommandLineAnswer> handedOver = copy.startOrTakeName(*start))
+            return print(*handedOver);
         if (!copy.busProblem().isEmpty())
             std::fprintf(stderr,
                          "odliczak: the session bus is out of reach (%s), so no running copy can be asked: this "

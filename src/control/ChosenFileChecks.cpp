@@ -3,18 +3,19 @@
 #include "notify/PictureFormat.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FilePath.h"
 #include "platform/SoundPlayer.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
 
+#include <unistd.h>
+
 QString chosenSoundFileProblem(const QString& path)
 {
     struct stat st;
-    const FileDescriptor fd(openRegularFile(QFile::encodeName(path).constData(), st));
+    const FileDescriptor fd(openRegularFile(encodedName(path).constData(), st));
     return fd.valid() ? soundFileProblem(fd.get(), st.st_size) : openFailureText(errno);
 }
 
@@ -26,7 +27,7 @@ QString chosenPictureProblem(const QString& path)
         return e.message();
     }
     struct stat st;
-    const FileDescriptor fd(openRegularFile(QFile::encodeName(path).constData(), st));
+    const FileDescriptor fd(openRegularFile(encodedName(path).constData(), st));
     return fd.valid() ? QString() : openFailureText(errno);
 }
 
@@ -34,16 +35,15 @@ QString chosenProgramProblem(const QString& path)
 {
     // Looked at, never opened: a program may be one that can be run but not read.
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(encodedName(path).constData(), &st) != 0)
         return openFailureText(errno);
     return S_ISREG(st.st_mode) ? QString() : openFailureText(ENODEV);
 }
 
 QString programPath(const QString& named)
 {
-    const QFileInfo file(named);
-    if (named.contains(QLatin1Char('/')) || file.exists())
-        return file.absoluteFilePath();
+    if (named.contains(QLatin1Char('/')) || ::access(encodedName(named).constData(), F_OK) == 0)
+        return absolutePath(named);
     const QString command = QStandardPaths::findExecutable(named);
-    return command.isEmpty() ? file.absoluteFilePath() : command;
+    return command.isEmpty() ? absolutePath(named) : command;
 }

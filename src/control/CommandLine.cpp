@@ -1,11 +1,12 @@
 #include "control/CommandLine.h"
 
 #include "control/ChosenFileChecks.h"
+#include "platform/FilePath.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
@@ -23,6 +24,7 @@ const QString Help = QStringLiteral("Usage: odliczak [OPTION]...\n"
                                     "                         at most 1000:59:59\n"
                                     "      --at TIME          count down to TIME: 22:00 or 22:00:30 (today, or\n"
                                     "                         tomorrow when that has passed), or \"2027-01-05 07:30\"\n"
+                                    "                         (at most 1000:59:59 ahead)\n"
                                     "At zero, any together (with none of them the window's own choices stay):\n"
                                     "      --power-off        shut the computer down\n"
                                     "      --force-power-off  shut it down even while programs hold it back\n"
@@ -122,27 +124,61 @@ const OptionSpec* findOption(const QString& argument)
     return nullptr;
 }
 
+// A value as an error line quotes it: what would break the line or not show (control characters, line and
+// paragraph separators, bytes of a name that are not UTF-8) written as escapes, so that the error stays one line.
+QString shown(const QString& value)
+{
+    const auto escaped = [](const char* form, uint code, int digits) {
+        return QLatin1String(form) + QStringLiteral("%1").arg(code, digits, 16, QLatin1Char('0'));
+    };
+    QString text;
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        const QChar c = value[at];
+        const bool paired = (c.isHighSurrogate() && at + 1 < value.size() && value[at + 1].isLowSurrogate())
+                            || (c.isLowSurrogate() && at > 0 && value[at - 1].isHighSurrogate());
+        if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\t')
+            text += QStringLiteral("\\t");
+        else if (c == u'\r')
+            text += QStringLiteral("\\r");
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            text += escaped("\\x", c.unicode(), 2);
+        else if (c.isSurrogate() && !paired && c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+            text += escaped("\\x", c.unicode() - 0xDC00, 2); // a byte of a name that is not UTF-8
+        else if ((c.isSurrogate() && !paired) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            text += escaped("\\u", c.unicode(), 4);
+        else
+            text += c;
+    }
+    return text;
+}
+
 // The options in their order, or the first error of form: an unknown option or argument, a value missing or
 // given to an option that takes none.
 std::variant<QList<Given>, UsageError> readOptions(const QStringList& arguments)
 {
     const QString seeHelp = QStringLiteral("; see 'odliczak --help'");
+    if (arguments.size() > MostArguments)
+        return UsageError {QStringLiteral("%1 arguments, more than a countdown takes (at most %2)")
+                               .arg(arguments.size())
+                               .arg(MostArguments)};
     QList<Given> given;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--")) {
             // Nothing after it is an option, and the program takes no other arguments.
             if (i + 1 < arguments.size())
-                return UsageError {QStringLiteral("unexpected argument '%1'").arg(arguments[i + 1]) + seeHelp};
+                return UsageError {QStringLiteral("unexpected argument '%1'").arg(shown(arguments[i + 1])) + seeHelp};
             break;
         }
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
-            return UsageError {QStringLiteral("unexpected argument '%1'").arg(argument) + seeHelp};
+            return UsageError {QStringLiteral("unexpected argument '%1'").arg(shown(argument)) + seeHelp};
         const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
         const QString written = equals < 0 ? argument : argument.left(equals);
         const OptionSpec* spec = findOption(written);
         if (!spec)
-            return UsageError {QStringLiteral("unrecognized option '%1'").arg(written) + seeHelp};
+            return UsageError {QStringLiteral("unrecognized option '%1'").arg(shown(written)) + seeHelp};
         Given option {spec, QString()};
         if (equals >= 0) {
             if (!spec->takesValue)
@@ -159,13 +195,16 @@ std::variant<QList<Given>, UsageError> readOptions(const QStringList& arguments)
     return given;
 }
 
-// A whole number of digits, as large as it is written up to a bound that every use exceeds.
+// A whole number of digits, leading zeros and all, as large as it is written up to a bound that every use exceeds.
 uint64_t number(const QString& digits)
 {
     constexpr uint64_t Bound = uint64_t(1) << 40;
-    if (digits.size() > 12)
+    QStringView significant(digits);
+    while (significant.size() > 1 && significant.front() == u'0')
+        significant = significant.mid(1);
+    if (significant.size() > 12)
         return Bound;
-    return std::min<uint64_t>(digits.toULongLong(), Bound);
+    return std::min<uint64_t>(significant.toULongLong(), Bound);
 }
 
 // 45s, 10m, 2h, 1h30m (the units in this order, each once), 1:30 or 1:30:00 (hours and minutes, then seconds),
@@ -217,7 +256,7 @@ std::optional<DateTimeValue> parseMoment(const QString& text, DateTimeValue now)
 
 QString problemWith(const Given& option, const QString& problem)
 {
-    return QStringLiteral("%1 '%2': %3").arg(option.name(), option.value, problem);
+    return QStringLiteral("%1 '%2': %3").arg(option.name(), shown(option.value), problem);
 }
 
 // Sets the time of the request, or says what is wrong with it.
@@ -240,6 +279,8 @@ std::optional<UsageError> readTime(const Given& option, DateTimeValue now, Start
         return UsageError {problemWith(option, QStringLiteral("not a time (22:00, 22:00:30 or \"2027-01-05 07:30\")"))};
     if (!isAhead(*moment, now))
         return UsageError {problemWith(option, QStringLiteral("that moment has passed"))};
+    if (!withinLongestDuration(*moment, now))
+        return UsageError {problemWith(option, QStringLiteral("more than 1000:59:59 ahead"))};
     request.target = *moment;
     return std::nullopt;
 }
@@ -258,7 +299,7 @@ std::optional<UsageError> readFile(const Given& option, const QString& path,
 // Adds one end action to the request's, or says what is wrong with it.
 std::optional<UsageError> readEndAction(const Given& option, EndActions& actions)
 {
-    const auto fullPath = [&] { return QFileInfo(option.value).absoluteFilePath(); };
+    const auto fullPath = [&] { return absolutePath(fileOfValue(option.value)); };
     switch (option.spec->option) {
     case Option::PowerOff:
     case Option::ForcePowerOff:
@@ -281,7 +322,7 @@ std::optional<UsageError> readEndAction(const Given& option, EndActions& actions
     case Option::Picture:
         return readFile(option, fullPath(), chosenPictureProblem, actions.picture);
     case Option::Run:
-        return readFile(option, programPath(option.value), chosenProgramProblem, actions.program);
+        return readFile(option, programPath(fileOfValue(option.value)), chosenProgramProblem, actions.program);
     case Option::Text:
         actions.textMessage = true;
         return std::nullopt;
@@ -293,26 +334,50 @@ std::optional<UsageError> readEndAction(const Given& option, EndActions& actions
     }
 }
 
-// A repeated option, two times or two power actions: what cannot go together.
+// What cannot go together of two options, the earlier given first: a repeated option with a value, two times,
+// two power actions, --stop or --status with another.
+std::optional<UsageError> clashBetween(const Given& earlier, const Given& later)
+{
+    const Option a = earlier.spec->option;
+    const Option b = later.spec->option;
+    if (a == b)
+        return later.spec->takesValue ? std::optional(UsageError {QStringLiteral("%1 given twice").arg(later.name())})
+                                      : std::nullopt;
+    const auto isTime = [](Option o) { return o == Option::In || o == Option::At; };
+    const auto isAlone = [](Option o) { return o == Option::Stop || o == Option::Status; };
+    if (isTime(a) && isTime(b))
+        return UsageError {QStringLiteral("%1 and %2: one time at most").arg(earlier.name(), later.name())};
+    if (isPower(a) && isPower(b))
+        return UsageError {QStringLiteral("%1 and %2: one power action at most").arg(earlier.name(), later.name())};
+    if (isAlone(a) || isAlone(b))
+        return UsageError {QStringLiteral("%1 and %2 do not go together").arg(earlier.name(), later.name())};
+    return std::nullopt;
+}
+
+// The first option that clashes with one before it, with the first of those. Whether two clash depends on their
+// kinds alone, so each option is set against the first of every kind before it: a long line costs no more than
+// its length.
 std::optional<UsageError> clashOf(const QList<Given>& given)
 {
+    constexpr std::size_t OptionCount = std::size(Options);
+    std::array<qsizetype, OptionCount> firstOfKind;
+    firstOfKind.fill(-1);
     for (qsizetype i = 0; i < given.size(); ++i) {
-        for (qsizetype j = 0; j < i; ++j) {
-            const Option a = given[j].spec->option;
-            const Option b = given[i].spec->option;
-            if (a == b && given[i].spec->takesValue)
-                return UsageError {QStringLiteral("%1 given twice").arg(given[i].name())};
-            const bool bothTimes = (a == Option::In || a == Option::At) && (b == Option::In || b == Option::At);
-            if (a != b && bothTimes)
-                return UsageError {QStringLiteral("%1 and %2: one time at most").arg(given[j].name(), given[i].name())};
-            if (a != b && isPower(a) && isPower(b))
-                return UsageError {
-                    QStringLiteral("%1 and %2: one power action at most").arg(given[j].name(), given[i].name())};
-            const bool alone = a == Option::Stop || a == Option::Status || b == Option::Stop || b == Option::Status;
-            if (a != b && alone)
-                return UsageError {
-                    QStringLiteral("%1 and %2 do not go together").arg(given[j].name(), given[i].name())};
+        std::optional<UsageError> clash;
+        qsizetype clashingWith = i;
+        for (const qsizetype first : firstOfKind) {
+            if (first < 0 || first >= clashingWith)
+                continue;
+            if (auto found = clashBetween(given[first], given[i])) {
+                clash = std::move(found);
+                clashingWith = first;
+            }
         }
+        if (clash)
+            return clash;
+        qsizetype& first = firstOfKind[std::size_t(given[i].spec - Options)];
+        if (first < 0)
+            first = i;
     }
     return std::nullopt;
 }
@@ -368,5 +433,6 @@ CommandLineAnswer answerOf(const PrintedText& printed) { return CommandLineAnswe
 
 CommandLineAnswer answerOf(const UsageError& error)
 {
-    return CommandLineAnswer {ExitUsage, QStringLiteral("odliczak: ") + error.message + QLatin1Char('\n'), true};
+    // Also a running copy's refusal, which may quote a file's name: one line whatever it holds.
+    return CommandLineAnswer {ExitUsage, QStringLiteral("odliczak: ") + shown(error.message) + QLatin1Char('\n'), true};
 }

@@ -13,6 +13,10 @@
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitUsage = 2;
 
+// The most arguments a command line of the program takes: the longest that makes sense, each option once, has
+// fewer than twenty. A longer one is refused before it is read.
+inline constexpr qsizetype MostArguments = 64;
+
 // What the command line asks for.
 struct OpenWindow { // no countdown: the window opens idle, in the tray with --hidden
     bool hidden = false;

@@ -4,14 +4,17 @@
 #include "control/CountdownControl.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
+#include "platform/FreedMemory.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QEvent>
 
 namespace {
 
 const QString BusName = QStringLiteral(ODLICZAK_APP_ID);
 const QString ObjectPath = QStringLiteral(ODLICZAK_DBUS_PATH);
+constexpr std::chrono::milliseconds QuietAfterCalls {1000};
 
 // Asks the bus itself, and does not wait for its answer.
 void askBusWithoutWaiting(const QDBusConnection& connection, const QString& method, const QVariantList& arguments)
@@ -29,10 +32,14 @@ CountdownService::CountdownService(ICountdownControl& control, const IClock& clo
                                    QObject* parent)
     : QObject(parent), m_control(control), m_clock(clock), m_connection(connection)
 {
+    m_quietAfterCalls.setSingleShot(true);
+    m_quietAfterCalls.setInterval(QuietAfterCalls);
+    connect(&m_quietAfterCalls, &QTimer::timeout, this, [] { giveBackFreedMemory(); });
     m_connection.registerObject(ObjectPath, this,
                                 QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
                                     | QDBusConnection::ExportScriptableProperties);
-    // No flags: while another copy holds the name, this one waits in the bus's queue for it.
+    // No flags: while another copy holds the name, this one waits in the bus's queue for it. A copy started with
+    // a time has it already on this connection (RunningCopy::startOrTakeName), which the bus then only confirms.
     askBusWithoutWaiting(m_connection, QStringLiteral("RequestName"), {BusName, uint(0)});
 }
 
@@ -40,6 +47,13 @@ CountdownService::~CountdownService()
 {
     m_connection.unregisterObject(ObjectPath);
     askBusWithoutWaiting(m_connection, QStringLiteral("ReleaseName"), {BusName});
+}
+
+bool CountdownService::event(QEvent* event)
+{
+    if (event->type() == QEvent::MetaCall)
+        m_quietAfterCalls.start();
+    return QObject::event(event);
 }
 
 void CountdownService::announceChange()
@@ -86,6 +100,8 @@ void CountdownService::StartUntil(qlonglong endTime)
     const QDateTime end = QDateTime::fromSecsSinceEpoch(endTime);
     if (!end.isValid() || end.date().year() > 9999 || !isAhead(DateTimeUtil::fromQDateTime(end), m_clock.now()))
         return refuse(QStringLiteral("StartUntil: %1 is not a moment ahead").arg(endTime));
+    if (!withinLongestDuration(DateTimeUtil::fromQDateTime(end), m_clock.now()))
+        return refuse(QStringLiteral("StartUntil: %1 is more than 1000:59:59 ahead").arg(endTime));
     StartRequest request;
     request.target = DateTimeUtil::fromQDateTime(end);
     startOrRefuse(request);

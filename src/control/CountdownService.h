@@ -6,15 +6,17 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 class IClock;
 class ICountdownControl;
 
 // The countdown on the session bus: the object ODLICZAK_DBUS_PATH with the interface ODLICZAK_DBUS_INTERFACE,
 // under the application id as the bus name, which the first copy of the program owns (a later copy waits in
-// the bus's queue for it). Its methods start, stop and reset the countdown and show the window; its properties
-// say whether it runs, what is left, when it ends and what it then does (as the command line's options); the
-// properties are announced at a start, a stop and the end, never every second.
+// the bus's queue for it; a copy started with a countdown has taken it before its window was built). Its methods start,
+// stop and reset the countdown and show the window; its properties say whether it runs, what is left, when it ends and
+// what it then does (as the command line's options); the properties are announced at a start, a stop and the end, never
+// every second.
 //
 // The window thread never waits on the bus here: calls arrive as events, answers and signals are sent without
 // waiting, and the bus name is asked for without waiting for the answer.
@@ -72,7 +74,7 @@ public:
 public slots:
     // Counts down that many seconds (1 to 1000:59:59) with the window's end actions.
     Q_SCRIPTABLE void StartFor(uint seconds);
-    // Counts down to a moment (seconds since 1970, UTC) with the window's end actions.
+    // Counts down to a moment (seconds since 1970, UTC; at most 1000:59:59 ahead) with the window's end actions.
     Q_SCRIPTABLE void StartUntil(qlonglong endTime);
     // Starts what a command line of countdown options asks for, as the program takes them (`odliczak --in 10m
     // --text`); files with full paths. A line the program would refuse, or a file the window refuses, gets the
@@ -85,6 +87,10 @@ public slots:
 signals:
     Q_SCRIPTABLE void Ended();
 
+protected:
+    // Qt delivers each call and property read from the bus as an event: each restarts m_quietAfterCalls.
+    bool event(QEvent* event) override;
+
 private:
     // Starts the request, or answers with the window's reason for refusing it.
     void startOrRefuse(const StartRequest& request);
@@ -93,4 +99,6 @@ private:
     ICountdownControl& m_control;
     const IClock& m_clock;
     QDBusConnection m_connection;
+    // Once the calls have stopped for a moment, what they took is given back.
+    QTimer m_quietAfterCalls {this};
 };

@@ -6,10 +6,37 @@
 #include <QDBusReply>
 #include <QRegularExpression>
 
+#include <thread>
+
 namespace {
 
 constexpr int AnswerTimeoutMs = 5000;
+// How long a copy that owns the name may take to serve it: it asks for the name before building its window.
+constexpr std::chrono::seconds HandOverLimit {10};
+constexpr std::chrono::milliseconds HandOverRetry {50};
 const QString BusName = QStringLiteral(ODLICZAK_APP_ID);
+
+// The bus's answers to RequestName.
+constexpr uint PrimaryOwner = 1;
+constexpr uint AlreadyOwner = 4;
+constexpr uint DoNotQueue = 4; // DBUS_NAME_FLAG_DO_NOT_QUEUE
+
+// Whether an answer says that the name's owner serves no countdown yet, or that it went away meanwhile.
+bool notServedYet(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return false;
+    static const QStringList notYet {QDBusError::errorString(QDBusError::UnknownObject),
+                                     QDBusError::errorString(QDBusError::UnknownInterface),
+                                     QDBusError::errorString(QDBusError::UnknownMethod)};
+    return notYet.contains(reply.errorName());
+}
+bool ownerGone(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage
+           && (reply.errorName() == QDBusError::errorString(QDBusError::ServiceUnknown)
+               || reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"));
+}
 
 CommandLineAnswer failure(const QString& message)
 {
@@ -89,10 +116,47 @@ std::optional<CommandLineAnswer> RunningCopy::notRunning() const
     return std::nullopt;
 }
 
-CommandLineAnswer RunningCopy::start(const StartRequest& request) const
+RunningCopy::NameTaken RunningCopy::takeName()
 {
-    return errorOf(call(QStringLiteral("StartCommandLine"), {request.toArguments()}))
-        .value_or(CommandLineAnswer {0, QString(), false});
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
+                                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"))
+                             << BusName << DoNotQueue;
+    const QDBusReply<uint> taken = m_connection.call(ask, QDBus::Block, AnswerTimeoutMs);
+    if (!taken.isValid()) {
+        m_busProblem = taken.error().message();
+        return NameTaken::Failed;
+    }
+    return taken.value() == PrimaryOwner || taken.value() == AlreadyOwner ? NameTaken::Here : NameTaken::ByAnother;
+}
+
+std::optional<QDBusMessage> RunningCopy::handOver(const StartRequest& request, bool orTakeName)
+{
+    const QDeadlineTimer deadline(HandOverLimit);
+    for (;;) {
+        if (orTakeName && takeName() != NameTaken::ByAnother)
+            return std::nullopt;
+        const QDBusMessage reply = call(QStringLiteral("StartCommandLine"), {request.toArguments()});
+        const bool askAgain = notServedYet(reply) || (orTakeName && ownerGone(reply));
+        if (!askAgain || deadline.hasExpired())
+            return reply;
+        std::this_thread::sleep_for(HandOverRetry);
+    }
+}
+
+CommandLineAnswer RunningCopy::start(const StartRequest& request)
+{
+    return errorOf(*handOver(request, false)).value_or(CommandLineAnswer {0, QString(), false});
+}
+
+std::optional<CommandLineAnswer> RunningCopy::startOrTakeName(const StartRequest& request)
+{
+    if (!m_connection.isConnected())
+        return std::nullopt;
+    const std::optional<QDBusMessage> reply = handOver(request, true);
+    if (!reply)
+        return std::nullopt;
+    return errorOf(*reply).value_or(CommandLineAnswer {0, QString(), false});
 }
 
 CommandLineAnswer RunningCopy::stop() const

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 // The first copy of the program, reached from a second process through the session bus (CountdownService).
 // Its calls wait for their answers, a few seconds at most: a process that asks has no window to keep going.
@@ -21,8 +22,14 @@ public:
     // A copy runs: the bus name has an owner.
     bool isRunning() const;
     // Hands the countdown over: 0, the copy's refusal as this program's own error line with 2, or 1 when it does
-    // not answer.
-    CommandLineAnswer start(const StartRequest& request) const;
+    // not answer. A copy that owns the name but serves nothing yet (it is building its window) is asked again for
+    // a few seconds.
+    CommandLineAnswer start(const StartRequest& request);
+    // The same, but with no copy running this process takes the bus name (none is answered: this process counts
+    // down, and its window serves the name once it is built), so that of copies started together exactly one
+    // counts down and the others hand their countdowns to it. Also none when the bus is out of reach
+    // (busProblem()).
+    std::optional<CommandLineAnswer> startOrTakeName(const StartRequest& request);
     // Stops its countdown: 0, or 1 with no copy running.
     CommandLineAnswer stop() const;
     // One line for scripts, "idle" or what is left ("1:29:58"), after it the options of what the end does
@@ -30,7 +37,14 @@ public:
     CommandLineAnswer status() const;
 
 private:
+    enum class NameTaken { Here, ByAnother, Failed };
+
     QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
+    // Asks for the bus name without queueing for it.
+    NameTaken takeName();
+    // Calls StartCommandLine until the copy serves it or the deadline passes; with `orTakeName`, the name is
+    // asked for before each call (none when it is taken here or cannot be asked for).
+    std::optional<QDBusMessage> handOver(const StartRequest& request, bool orTakeName);
     // The answer when no copy runs or the bus is out of reach; none when a copy runs.
     std::optional<CommandLineAnswer> notRunning() const;
 

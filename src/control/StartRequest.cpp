@@ -1,8 +1,12 @@
 #include "control/StartRequest.h"
 
+#include "platform/FilePath.h"
+
 #include <cmath>
 
 namespace {
+
+const QString FileUriStart = QStringLiteral("file://");
 
 // "Zatrzymanie krytyczne", "zatrzymanie-krytyczne" and "ZATRZYMANIE_KRYTYCZNE" alike; Polish letters as
 // their plain ones.
@@ -24,7 +28,7 @@ QString foldedName(const QString& name)
 
 QString fileOption(const char* name, const QString& path)
 {
-    return QStringLiteral("--%1=%2").arg(QLatin1String(name), path);
+    return QStringLiteral("--%1=%2").arg(QLatin1String(name), fileValue(path));
 }
 
 } // namespace
@@ -32,6 +36,26 @@ QString fileOption(const char* name, const QString& path)
 bool isAhead(DateTimeValue target, DateTimeValue now)
 {
     return std::llround((target - now) * DateTimeUtil::MsPerDay) >= 1000;
+}
+
+bool withinLongestDuration(DateTimeValue target, DateTimeValue now)
+{
+    // From the clock's moments, so that a change to or from summer time in between counts as it passes.
+    return DateTimeUtil::toQDateTime(now).secsTo(DateTimeUtil::toQDateTime(target)) <= qint64(LongestDuration);
+}
+
+QString fileValue(const QString& path)
+{
+    if (!hasKeptBytes(path))
+        return path;
+    return FileUriStart + QString::fromLatin1(encodedName(path).toPercentEncoding("/"));
+}
+
+QString fileOfValue(const QString& value)
+{
+    if (!value.startsWith(FileUriStart + QLatin1Char('/')))
+        return value;
+    return decodedName(QByteArray::fromPercentEncoding(encodedName(value.mid(FileUriStart.size()))));
 }
 
 const QStringList& alertSoundNames()

@@ -14,6 +14,13 @@ inline constexpr uint32_t LongestDuration = 1000 * 3600 + 59 * 60 + 59;
 
 // Whether a target is a whole second or more ahead of now: a moment to count towards.
 bool isAhead(DateTimeValue target, DateTimeValue now);
+// Whether a target is at most LongestDuration ahead of now, as the window shows the time left.
+bool withinLongestDuration(DateTimeValue target, DateTimeValue now);
+
+// A file's path as an option's value: as it is, or, when its name holds bytes that are not UTF-8 (which a D-Bus
+// string cannot carry), as a file URI of its bytes ("file:///tmp/caf%E9.wav"). fileOfValue reads both.
+QString fileValue(const QString& path);
+QString fileOfValue(const QString& value);
 
 // The power actions, numbered as the settings file stores them.
 enum class PowerKind { PowerOff = 1, ForcePowerOff = 2, LogOff = 3, Restart = 4 };

@@ -2,8 +2,8 @@
 
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FilePath.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <array>
@@ -109,7 +109,7 @@ QString pictureFileProblem(const QString& path)
     try {
         const PictureKind kind = pictureKindOf(path);
         struct stat st;
-        const FileDescriptor fd(openRegularFile(QFile::encodeName(path).constData(), st));
+        const FileDescriptor fd(openRegularFile(encodedName(path).constData(), st));
         if (!fd.valid())
             return openFailureText(errno);
         constexpr qsizetype HeaderBytes = 44; // up to the end of an enhanced metafile's signature

@@ -5,6 +5,7 @@
 #include "notify/PictureFormat.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FilePath.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -20,7 +21,7 @@ namespace {
 void openPictureFile(const QString& path, QFile& file)
 {
     struct stat st;
-    FileDescriptor fd(openRegularFile(QFile::encodeName(path).constData(), st));
+    FileDescriptor fd(openRegularFile(encodedName(path).constData(), st));
     const int error = errno;
     if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw Exception(QStringLiteral("Cannot open file \"%1\". %2")

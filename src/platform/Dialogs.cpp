@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FilePath.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -23,7 +24,7 @@ constexpr int PreviewSide = 160;
 QPixmap previewOf(const QString& path)
 {
     struct stat st;
-    const FileDescriptor fd(openRegularFile(QFile::encodeName(path).constData(), st));
+    const FileDescriptor fd(openRegularFile(encodedName(path).constData(), st));
     QFile file;
     if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly))
         return QPixmap();

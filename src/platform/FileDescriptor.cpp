@@ -1,6 +1,6 @@
 #include "platform/FileDescriptor.h"
+#include "platform/FilePath.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -51,7 +51,7 @@ QString openFailureText(int error)
 QString regularFileProblem(const QString& path)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(encodedName(path).constData(), &st) != 0)
         return openFailureText(errno);
     return S_ISREG(st.st_mode) ? QString() : openFailureText(ENODEV);
 }

@@ -1,11 +1,10 @@
 #include "platform/SoundPlayer.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FilePath.h"
 #include "platform/Id3TagCheck.h"
 #include "platform/RuntimeLibrary.h"
 #include "platform/WavFileCheck.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -247,7 +246,7 @@ void SdlSoundPlayer::open()
         failOpen(m.error());
     // Only a regular file is opened: a FIFO's or a device's open could hold the window for ever.
     struct stat st;
-    FileDescriptor fd(openRegularFile(QFile::encodeName(m_fileName).constData(), st));
+    FileDescriptor fd(openRegularFile(encodedName(m_fileName).constData(), st));
     if (!fd.valid())
         failOpen(openFailure(errno));
     const QString problem = soundFileProblem(fd.get(), st.st_size);

@@ -41,6 +41,15 @@ check "two power actions are a one-line error naming both, and 2 (got $CODE: $ER
 run "$binary" --in 10m --picture /nonexistent/kot.jpg
 check "a missing file is a one-line error naming the option and the file, and 2 (got $CODE: $ERR)" \
   test "$CODE/$OUT/$ERR" = "2//odliczak: --picture '/nonexistent/kot.jpg': No such file or directory"
+files=$(mktemp -d)
+printf 'not a sound\n' >"$files/caf"$'\xe9'".wav"
+run "$binary" --in 10m --sound-file "$files/caf"$'\xe9'".wav"
+check "a file named in Latin-2 is found and checked, and the error shows its byte (got $CODE: $ERR)" \
+  test "$CODE/$OUT/$ERR" = "2//odliczak: --sound-file '$files/caf\\xe9.wav': Not a WAV or MP3 sound file"
+rm -rf "$files"
+run "$binary" --in $'1\nh'
+one_line_error_with() { [[ $CODE == 2 && $(lines "$ERR") == 1 && $ERR == *"$1"* ]]; }
+check "a value with a line break is still a one-line error (got $CODE: $ERR)" one_line_error_with "'1\\nh'"
 
 # The options of the help are those of the manual page and of the bash completion.
 options_in() { grep -oE -- '(^|[^a-z-])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | sort -u | tr '\n' ' '; }

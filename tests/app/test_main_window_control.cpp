@@ -11,6 +11,7 @@
 #include "platform/GlyphButton.h"
 #include "platform/UpDown.h"
 
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -89,6 +90,8 @@ private slots:
     void start();
     void aMomentPassedMeanwhileStartsNothing();
     void stopResetAndShowWindow();
+    void startsFromOutsideAreNotRemembered_data();
+    void startsFromOutsideAreNotRemembered();
     void servedOnTheSessionBus();
 };
 
@@ -241,6 +244,68 @@ void TestMainWindowControl::stopResetAndShowWindow()
     f.window->showWindow();
     QCOMPARE(f.app.windowPlace(), WindowPlace::Shown);
     QVERIFY(f.window->isVisible());
+}
+
+void TestMainWindowControl::startsFromOutsideAreNotRemembered_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "outside" and a command line, or "user" and a box ticked or unticked
+    QTest::addColumn<int>("remembered"); // the page the next run shows: as it was before that step (or at close)
+
+    const QString withProgram = QStringLiteral("outside --in 90s --run %1/budzik --power-off");
+    QTest::newRow("end actions from outside") << QStringList {withProgram} << 0;
+    QTest::newRow("two starts from outside") << QStringList {withProgram, "outside --in 90s --text"} << 0;
+    QTest::newRow("a refused start from outside") << QStringList {"outside --in 90s --sound-file %1/zly.wav"} << 0;
+    QTest::newRow("the user's change after a start from outside")
+        << QStringList {withProgram, "user quitAtEndCheck"} << 2;
+    QTest::newRow("the user's change before a start from outside")
+        << QStringList {"user quitAtEndCheck", withProgram} << 1;
+    QTest::newRow("the user's change between starts from outside")
+        << QStringList {withProgram, "user quitAtEndCheck", "outside --in 90s --text"} << 2;
+    QTest::newRow("a change the user undid")
+        << QStringList {withProgram, "user quitAtEndCheck", "user quitAtEndCheck"} << 0;
+    QTest::newRow("a start from outside naming no end action")
+        << QStringList {"outside --in 90s", "user quitAtEndCheck"} << 2;
+}
+
+// A start from outside sets the page as it needs it; what the user chose stays what is remembered at close, unless
+// the user has changed the page since.
+void TestMainWindowControl::startsFromOutsideAreNotRemembered()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, remembered);
+    QTemporaryDir files;
+    for (const char* name : {"budzik.wav", "zly.wav"})
+        QVERIFY(writeSilentWav(files.filePath(name), wavFormat(1, 1, 8000, 8, 1), 100));
+    writeFile(files.filePath("budzik"), "#!/bin/sh\n");
+    QByteArray saved;
+    QList<QStringList> pages; // before each step, and at close
+    {
+        MainWindowFixture f(Start, [&](const QString& dir) {
+            writeFile(dir + "timer.ini", QString::fromUtf8(RememberedChoices).arg(files.path()).toUtf8());
+        });
+        f.soundPlayer.failingFiles << files.filePath("zly.wav");
+        for (const QString& step : steps) {
+            pages << page(f);
+            const QString what = step.section(' ', 1);
+            if (step.startsWith("user")) {
+                auto* box = f.control<QCheckBox>(qPrintable(what));
+                box->setChecked(!box->isChecked());
+                continue;
+            }
+            const CommandLine line
+                = parseCommandLine(QString(what).replace("%1", files.path()).split(' '), f.clock.now());
+            QVERIFY(std::holds_alternative<StartRequest>(line));
+            try {
+                f.window->start(std::get<StartRequest>(line));
+            } catch (const Exception&) {
+            }
+        }
+        pages << page(f);
+        f.window->close();
+        saved = readFile(f.window->settingsDir() + "timer.ini");
+    }
+    MainWindowFixture next(Start, [&](const QString& dir) { writeFile(dir + "timer.ini", saved); });
+    QCOMPARE(page(next), pages[remembered]);
 }
 
 // What a second copy or another program sees: the application id owned once the bus is connected, a countdown

@@ -1,11 +1,14 @@
 #include "TestFiles.h"
 #include "control/CommandLine.h"
+#include "platform/FilePath.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +27,12 @@ QByteArray wav(quint16 channels)
 
 // What a command line came to, in one line: "window", "start " and the options that ask for the same, "stop",
 // "status", "print " and the first line printed, "error: " and the message.
+// A name as the system has it, bytes that are not UTF-8 too.
+QString named(const char* bytes) { return decodedName(bytes); }
+
+// So many copies of an argument.
+QStringList repeated(const char* argument, int times) { return QStringList(times, QString::fromUtf8(argument)); }
+
 QString outcome(const CommandLine& line)
 {
     if (const auto* window = std::get_if<OpenWindow>(&line))
@@ -73,6 +82,17 @@ void TestCommandLineParsing::initTestCase()
     writeFile(QStringLiteral("bin/budzik"), "#!/bin/sh\n");
     QVERIFY(QFile::setPermissions(QStringLiteral("bin/budzik"), QFile::ExeOwner | QFile::ExeUser));
     qputenv("PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("bin"))) + ':' + qgetenv("PATH"));
+    // Names in Latin-2, not UTF-8: "café.wav", "kotł.jpg", "łódź" (a program).
+    for (const auto& [name, content] : {std::pair<const char*, QByteArray>("caf\xE9.wav", wav(1)),
+                                        {"kot\xB3.jpg", "any bytes"},
+                                        {"\xB3\xF3"
+                                         "d\xBC",
+                                         "#!/bin/sh\n"}}) {
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0700);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+        ::close(fd);
+    }
 }
 
 // Every row is read at Now, in the folder of the files; %D stands for that folder.
@@ -123,6 +143,12 @@ void TestCommandLineParsing::parse_data()
     row("one digit of minutes", {"--in", "1:3"}, "error: --in '1:3'" + notDuration);
     row("60 minutes after a colon", {"--in", "1:60"}, "error: --in '1:60'" + notDuration);
     row("an option where the value goes", {"--in", "--text"}, "error: --in '--text'" + notDuration);
+    row("leading zeros", {"--in", "0000000000001"}, "start --in=60s");
+    row("leading zeros of each unit", {"--in", "0000000000001h00000000000002m0000000000003s"}, "start --in=3723s");
+    row("leading zeros of hours:minutes:seconds", {"--in", "00000000001000:59:59"}, "start --in=3603599s");
+    row("nothing but zeros", {"--in", "0000000000000000"}, "error: --in '0000000000000000': the duration is zero");
+    row("leading zeros of more than the longest", {"--in", "000000000000060060m"},
+        "error: --in '000000000000060060m': longer than 1000:59:59");
 
     // Moments, from 21:30:00.
     row("later today", {"--at", "22:00"}, "start --at=2026-12-10 22:00:00");
@@ -136,6 +162,11 @@ void TestCommandLineParsing::parse_data()
     row("a date passed", {"--at", "2026-12-10 21:29:59"}, "error: --at '2026-12-10 21:29:59': that moment has passed");
     row("a date at this moment", {"--at", "2026-12-10 21:30"},
         "error: --at '2026-12-10 21:30': that moment has passed");
+    row("the farthest moment the window shows", {"--at", "2027-01-21 14:29:59"}, "start --at=2027-01-21 14:29:59");
+    row("a second farther", {"--at", "2027-01-21 14:30:00"},
+        "error: --at '2027-01-21 14:30:00': more than 1000:59:59 ahead");
+    row("the last moment of the calendar", {"--at", "9999-12-31 23:59:59"},
+        "error: --at '9999-12-31 23:59:59': more than 1000:59:59 ahead");
     row("hour 24", {"--at", "24:00"}, "error: --at '24:00'" + notTime);
     row("minute 60", {"--at", "22:60"}, "error: --at '22:60'" + notTime);
     row("hour alone", {"--at", "22"}, "error: --at '22'" + notTime);
@@ -204,6 +235,51 @@ void TestCommandLineParsing::parse_data()
     row("missing program", {"--in", "1h", "--run", "no-such-program"},
         "error: --run 'no-such-program': No such file or directory");
     row("folder as a program", {"--in", "1h", "--run", "%D/bin"}, "error: --run '%D/bin': Not a regular file");
+    row("a file URI", {"--in", "1h", "--sound-file", "file://%D/good.wav"},
+        "start --in=3600s --sound-file=%D/good.wav");
+
+    // Names that are not UTF-8, which go to a running copy as file URIs.
+    row("a sound file named in Latin-2", {"--in", "1h", "--sound-file", named("caf\xE9.wav")},
+        "start --in=3600s --sound-file=file://%D/caf%E9.wav");
+    row("the same as a file URI", {"--in", "1h", "--sound-file", "file://%D/caf%E9.wav"},
+        "start --in=3600s --sound-file=file://%D/caf%E9.wav");
+    row("a picture and a program named in Latin-2",
+        {"--in", "1h", "--picture", named("%D/kot\xB3.jpg"), "--run",
+         named("\xB3\xF3"
+               "d\xBC")},
+        "start --in=3600s --picture=file://%D/kot%B3.jpg --run=file://%D/%B3%F3d%BC");
+    row("a missing file named in Latin-2", {"--in", "1h", "--picture", named("pies\xB3.jpg")},
+        "error: --picture 'pies\\xb3.jpg': No such file or directory");
+
+    // An error stays one line.
+    row("a line break in a value", {"--in", "1\nh"}, "error: --in '1\\nh'" + notDuration);
+    row("a file name with a line break", {"--in", "1h", "--picture", "kot\r\n.jpg"},
+        "error: --picture 'kot\\r\\n.jpg': No such file or directory");
+    row("control characters in an argument", {"plik\t\x1b\x7f.txt"},
+        "error: unexpected argument 'plik\\t\\x1b\\x7f.txt'" + seeHelp);
+    row("a line separator in an option", {QStringLiteral("--in\u2028")},
+        "error: unrecognized option '--in\\u2028'" + seeHelp);
+
+    // Long lines.
+    row("as many arguments as are taken", QStringList {"--in", "1h"} + repeated("--text", MostArguments - 2),
+        "start --in=3600s --text");
+    row("one argument more", QStringList {"--in", "1h"} + repeated("--text", MostArguments - 1),
+        QStringLiteral("error: %1 arguments, more than a countdown takes (at most %2)")
+            .arg(MostArguments + 1)
+            .arg(MostArguments));
+    row("a clash at the end of a long line",
+        QStringList {"--in", "1h"} + repeated("--text", 40) + QStringList {"--at", "22:00"},
+        "error: --in and --at: one time at most");
+    row("a value repeated far apart",
+        QStringList {"--picture", "cat.jpg"} + repeated("--hidden", 40)
+            + QStringList {"--in", "1h", "--picture", "cat.jpg"},
+        "error: --picture given twice");
+    row("--status after many switches", repeated("--hidden", 40) + QStringList {"--status"},
+        "error: --hidden and --status do not go together");
+    row("the first option that clashes is told", {"--in", "1h", "--restart", "--power-off", "--at", "22:00"},
+        "error: --restart and --power-off: one power action at most");
+    row("with the first it clashes with", {"--text", "--in", "1h", "--stop"},
+        "error: --text and --stop do not go together");
 
     // The form of the line.
     row("unknown option", {"--bogus"}, "error: unrecognized option '--bogus'" + seeHelp);

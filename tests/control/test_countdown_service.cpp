@@ -1,5 +1,7 @@
 #include "FakeClock.h"
 #include "PrivateBus.h"
+#include "TestFiles.h"
+#include "control/CommandLine.h"
 #include "control/CountdownControl.h"
 #include "control/CountdownService.h"
 #include "platform/Errors.h"
@@ -9,6 +11,7 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDir>
 #include <QProcess>
@@ -177,6 +180,7 @@ private slots:
     void frozenBusCostsASecondCopyAMoment();
     void secondCopyWithoutAFirst_data();
     void secondCopyWithoutAFirst();
+    void aFloodOfCallsGivesItsMemoryBack();
 
 private:
     // Runs the real program as a second copy; its exit code, what it printed and what it printed as errors.
@@ -265,6 +269,12 @@ void TestCountdownService::methods_data()
                                                  << QStringLiteral("StartUntil: %1 is not a moment ahead").arg(past);
     QTest::newRow("start until the year 300 000") << "StartUntil" << QVariantList {qlonglong(1e13)} << "" << none
                                                   << "StartUntil: 10000000000000 is not a moment ahead";
+    const qlonglong farthest = unixTime(Now) + LongestDuration;
+    QTest::newRow("start until the farthest moment shown")
+        << "StartUntil" << QVariantList {farthest} << "" << QStringList {"start --at=2027-01-21 14:29:59"} << "";
+    QTest::newRow("start until a second farther")
+        << "StartUntil" << QVariantList {farthest + 1} << "" << none
+        << QStringLiteral("StartUntil: %1 is more than 1000:59:59 ahead").arg(farthest + 1);
     QTest::newRow("start from a command line")
         << "StartCommandLine" << QVariantList {QStringList {"--in", "10m", "--text", "--power-off"}} << ""
         << QStringList {"start --in=600s --power-off --text"} << "";
@@ -277,6 +287,10 @@ void TestCountdownService::methods_data()
     QTest::newRow("a command line without a countdown")
         << "StartCommandLine" << QVariantList {QStringList {"--stop"}} << "" << none
         << "StartCommandLine takes the options of a countdown: --in or --at, and what happens at zero";
+    // Refused at once, however long: the window thread reads no more than the program takes.
+    QTest::newRow("a command line of 300,000 arguments")
+        << "StartCommandLine" << QVariantList {QStringList(300000, QStringLiteral("--text"))} << "" << none
+        << QStringLiteral("300000 arguments, more than a countdown takes (at most %1)").arg(MostArguments);
     QTest::newRow("the window refuses a file")
         << "StartCommandLine" << QVariantList {QStringList {"--in", "10m"}} << "Couldn't open the sound device" << none
         << "Couldn't open the sound device";
@@ -409,6 +423,10 @@ void TestCountdownService::secondCopy_data()
         << QStringList {"--in", "10m"} << false << false << "Couldn't open the sound device" << 2 << ""
         << "odliczak: Couldn't open the sound device\n"
         << none;
+    QTest::newRow("a refusal quoting a name with a line break")
+        << QStringList {"--in", "10m"} << false << false << "Cannot open /tmp/koniec\n.wav" << 2 << ""
+        << "odliczak: Cannot open /tmp/koniec\\n.wav\n"
+        << none;
     QTest::newRow("a countdown refused before it is handed over")
         << QStringList {"--in", "10m", "--sound-file", "/no/such.wav"} << false << false << "" << 2 << ""
         << "odliczak: --sound-file '/no/such.wav': No such file or directory\n"
@@ -455,9 +473,7 @@ void TestCountdownService::frozenBusCostsASecondCopyAMoment()
 
     QTemporaryDir config; // with the update check off
     QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Odliczak")));
-    QFile settings(config.filePath(QStringLiteral("Odliczak/timer.ini")));
-    QVERIFY(settings.open(QIODevice::WriteOnly) && settings.write("[Ustawienia]\r\nWersja=0\r\n") > 0);
-    settings.close();
+    writeFile(config.filePath(QStringLiteral("Odliczak/timer.ini")), "[Ustawienia]\r\nWersja=0\r\n");
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -504,6 +520,71 @@ void TestCountdownService::secondCopyWithoutAFirst()
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.exitCode, exitCode);
+}
+
+// The real program as the first copy: what ten thousand calls at once take (Qt reads them all before the window
+// thread answers the first) is given back once they have been answered.
+void TestCountdownService::aFloodOfCallsGivesItsMemoryBack()
+{
+    stopService();
+    QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), WaitMs);
+    QTemporaryDir config; // with the update check off
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Odliczak")));
+    writeFile(config.filePath(QStringLiteral("Odliczak/timer.ini")), "[Ustawienia]\r\nWersja=0\r\n");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("ODLICZAK_BINARY"), {"--in", "1h"});
+    const auto end = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+    });
+    QVERIFY(program.waitForStarted());
+    const auto residentKiB = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1L;
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("VmRSS:");
+        return at < 0 ? -1L : text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLong();
+    };
+    // Calls answered at once, all sent before the first answer comes.
+    const auto flood = [&](int calls) {
+        int answered = 0;
+        int refused = 0;
+        for (int i = 0; i < calls; ++i) {
+            QDBusMessage call
+                = QDBusMessage::createMethodCall(BusName, ObjectPath, Interface, QStringLiteral("StartFor"));
+            call << uint(3600 - i % 1000);
+            auto* watcher = new QDBusPendingCallWatcher(m_client.asyncCall(call, 10 * WaitMs), this);
+            connect(watcher, &QDBusPendingCallWatcher::finished, this, [&](QDBusPendingCallWatcher* done) {
+                refused += done->isError();
+                ++answered;
+                done->deleteLater();
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered, calls, 10 * WaitMs);
+        QCOMPARE(refused, 0);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusInterface(BusName, ObjectPath, Interface, m_client).call("Stop").type()
+                                 == QDBusMessage::ReplyMessage,
+                             WaitMs);
+    flood(100);
+    QTest::qWait(2000); // what a few calls take is given back too
+    const long before = residentKiB();
+    QVERIFY(before > 0);
+    flood(10000);
+    const long atPeak = residentKiB();
+    QTRY_VERIFY2_WITH_TIMEOUT(residentKiB() < before + 8 * 1024,
+                              qPrintable(QStringLiteral("%1 KiB before the calls, %2 KiB after them, %3 KiB now")
+                                             .arg(before)
+                                             .arg(atPeak)
+                                             .arg(residentKiB())),
+                              WaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestCountdownService)

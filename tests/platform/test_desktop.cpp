@@ -1,12 +1,15 @@
-#include "TestFiles.h"
 #include "bus/DesktopBus.h"
 #include "platform/Desktop.h"
+#include "platform/FilePath.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // Every character a shell treats specially, blanks and a command substitution that would leave a file.
@@ -66,11 +69,12 @@ QString TestDesktop::script(const QString& folder, const QString& name)
 {
     QDir(m_dir.path()).mkpath(folder);
     const QString path = m_dir.filePath(folder + '/' + name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // By its bytes: Qt's own names would lose those of a name that is not UTF-8.
+    QFile file;
+    if (!file.open(::open(encodedName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755), QIODevice::WriteOnly,
+                   QFile::AutoCloseHandle))
         qFatal("cannot write %s", qPrintable(path));
     file.write("#!/bin/sh\nprintf '%s\\n%s\\n' \"$0\" \"$#\" > " + QFile::encodeName(marker()) + "\n");
-    file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     return path;
 }
 
@@ -85,6 +89,9 @@ void TestDesktop::executableStartsAsItsOwnProcess_data()
     QTest::newRow("shell characters") << Awkward << Awkward;
     QTest::newRow("Windows name") << "Program Files"
                                   << "ALARM.BAT";
+    QTest::newRow("a name that is not UTF-8") << "bin"
+                                              << decodedName("budzik-\xB3\xF3"
+                                                             "d\xBC");
 }
 
 void TestDesktop::executableStartsAsItsOwnProcess()
@@ -96,7 +103,7 @@ void TestDesktop::executableStartsAsItsOwnProcess()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker()) && QFileInfo(marker()).size() > 0, 20000);
     QFile written(marker());
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(written.readAll()), path + "\n0\n"); // the whole path, no arguments
+    QCOMPARE(written.readAll(), encodedName(path) + "\n0\n"); // the whole path, no arguments
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("pwned"))));
     QVERIFY(m_opened.urls.isEmpty());
 }
@@ -106,16 +113,27 @@ void TestDesktop::otherFilesOpenWithTheDefaultProgram_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("document") << "notatka.txt";
     QTest::newRow("shell characters") << Awkward + ".txt";
+    QTest::newRow("a name that is not UTF-8") << decodedName("notatka-\xB3\xF3"
+                                                             "d\xBC.txt");
 }
 
 void TestDesktop::otherFilesOpenWithTheDefaultProgram()
 {
     QFETCH(QString, name);
     const QString path = m_dir.filePath(name);
-    writeFile(path, "#!/bin/sh\ntouch pwned\n"); // a script, but not executable
+    const int fd = ::open(encodedName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray script = "#!/bin/sh\ntouch pwned\n"; // a script, but not executable
+    QCOMPARE(::write(fd, script.constData(), size_t(script.size())), ssize_t(script.size()));
+    ::close(fd);
     QVERIFY(m_desktop.startFile(path));
-    QCOMPARE(m_opened.urls, QList<QUrl> {QUrl::fromLocalFile(path)});
-    QCOMPARE(m_opened.urls.first().toLocalFile(), path);
+    QCOMPARE(m_opened.urls.size(), 1);
+    // The name's bytes, percent-encoded.
+    const QUrl& url = m_opened.urls.first();
+    QCOMPARE(url.scheme(), QStringLiteral("file"));
+    QCOMPARE(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()), encodedName(path));
+    if (!hasKeptBytes(path))
+        QCOMPARE(m_opened.urls.first().toLocalFile(), path);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("pwned"))));
 }
 

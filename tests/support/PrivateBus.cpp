@@ -35,6 +35,8 @@ PrivateBus::PrivateBus(Kind kind)
   <listen>unix:path=)"
                + QFile::encodeName(m_dir.filePath(QStringLiteral("bus_socket"))) + R"(</listen>
   <auth>EXTERNAL</auth>
+  <!-- As a desktop's session bus has it, not the daemon's own 128: a flood of calls reaches the program. -->
+  <limit name="max_replies_per_connection">50000</limit>
   <policy context="default">
     <allow user="*"/>
     <allow own="*"/>

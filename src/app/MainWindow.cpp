@@ -109,8 +109,7 @@ void MainWindow::wireSubsystems()
             [this] { m_powerAction->warnAhead(m_countdown->endsAt().value_or(0)); });
     connect(m_countdown, &Countdown::stopped, this, [this] { m_services.notifications.withdraw(); });
     connect(m_powerAction, &PowerAction::cancelPicked, m_countdown, &Countdown::stop);
-    connect(m_powerAction, &PowerAction::laterPicked, m_countdown,
-            [this] { m_countdown->postpone(PowerAction::LaterSeconds); });
+    connect(m_powerAction, &PowerAction::laterPicked, this, [this] { postpone(PowerAction::LaterSeconds); });
     m_endOfCountdown->setActions({
         {[this] { return m_soundAlerts->alertArmed(); }, [this] { m_soundAlerts->playAlertSound(); },
          QStringLiteral("Nie udało się odtworzyć dźwięku")},
@@ -283,6 +282,14 @@ void MainWindow::start(const StartRequest& request)
 }
 
 void MainWindow::stop() { m_countdown->stop(); }
+
+bool MainWindow::postpone(uint32_t seconds)
+{
+    if (!m_countdown->running())
+        return false;
+    m_countdown->postpone(seconds);
+    return true;
+}
 
 void MainWindow::reset() { m_countdown->reset(); }
 

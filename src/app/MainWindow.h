@@ -49,6 +49,7 @@ public:
     // a file puts the page back as it was and starts nothing.
     void start(const StartRequest& request) override;
     void stop() override;
+    bool postpone(uint32_t seconds) override;
     void reset() override;
     void showWindow() override;
     CountdownState state() const override;

@@ -88,10 +88,13 @@ int main(int argc, char* argv[])
     if (const auto* error = std::get_if<UsageError>(&line))
         return print(answerOf(*error));
     // Questions to the running copy need no display.
-    if (std::holds_alternative<StopRequest>(line) || std::holds_alternative<StatusRequest>(line)) {
+    if (std::holds_alternative<StopRequest>(line) || std::holds_alternative<StatusRequest>(line)
+        || std::holds_alternative<LaterRequest>(line)) {
         int programNameOnly = 1;
         const QCoreApplication core(programNameOnly, argv);
         const RunningCopy copy;
+        if (const auto* later = std::get_if<LaterRequest>(&line))
+            return print(copy.later(later->seconds));
         return print(std::holds_alternative<StopRequest>(line) ? copy.stop() : copy.status());
     }
     const auto* start = std::get_if<StartRequest>(&line);

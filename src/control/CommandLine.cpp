@@ -15,7 +15,8 @@ const QString Help = QStringLiteral("Usage: odliczak [OPTION]...\n"
                                     "A countdown timer with a Polish user interface: set a duration or a target date\n"
                                     "and time in its window, start the countdown and choose what happens at zero.\n"
                                     "Given a time below, the countdown starts at once; when the program runs\n"
-                                    "already, that copy takes it (and --stop, --status) and this one ends.\n"
+                                    "already, that copy takes it (and --stop, --later, --status) and this one\n"
+                                    "ends.\n"
                                     "Settings are kept in $XDG_CONFIG_HOME/Odliczak/ (else ~/.config/Odliczak/).\n"
                                     "\n"
                                     "The time, one of:\n"
@@ -41,6 +42,7 @@ const QString Help = QStringLiteral("Usage: odliczak [OPTION]...\n"
                                     "      --hidden           start in the notification area (minimised without one)\n"
                                     "The running copy:\n"
                                     "      --stop             stop its countdown\n"
+                                    "      --later DURATION   put the end of its running countdown off by DURATION\n"
                                     "      --status           print what is left (1:29:58, or idle) and, as options,\n"
                                     "                         what happens at zero\n"
                                     "  -h, --help             show this help and end\n"
@@ -51,8 +53,9 @@ const QString Help = QStringLiteral("Usage: odliczak [OPTION]...\n"
                                     "  odliczak --at 7:30 --sound-file budzik.mp3 --text\n"
                                     "  odliczak --status                   prints e.g. \"1:29:58 --power-off\"\n"
                                     "\n"
-                                    "Exit status: 0 done; 1 no copy running (--stop, --status), or it did not\n"
-                                    "answer; 2 a wrong option, value or file, told in one line.\n");
+                                    "Exit status: 0 done; 1 no copy running (--stop, --later, --status), no\n"
+                                    "countdown running (--later), or it did not answer; 2 a wrong option, value\n"
+                                    "or file, told in one line.\n");
 
 enum class Option {
     In,
@@ -69,6 +72,7 @@ enum class Option {
     QuitAtEnd,
     Hidden,
     Stop,
+    Later,
     Status,
     Help,
     Version
@@ -96,6 +100,7 @@ constexpr OptionSpec Options[] = {
     {Option::QuitAtEnd, "quit-at-end", nullptr, false},
     {Option::Hidden, "hidden", nullptr, false},
     {Option::Stop, "stop", nullptr, false},
+    {Option::Later, "later", nullptr, true},
     {Option::Status, "status", nullptr, false},
     {Option::Help, "help", "-h", false},
     {Option::Version, "version", "-v", false},
@@ -259,19 +264,28 @@ QString problemWith(const Given& option, const QString& problem)
     return QStringLiteral("%1 '%2': %3").arg(option.name(), shown(option.value), problem);
 }
 
+// The seconds of a duration option (--in, --later), or what is wrong with it.
+std::variant<uint32_t, UsageError> readDuration(const Given& option)
+{
+    const auto seconds = parseDuration(option.value);
+    if (!seconds)
+        return UsageError {
+            problemWith(option, QStringLiteral("not a duration (45s, 10m, 2h, 1h30m, 1:30:00 or minutes)"))};
+    if (*seconds == 0)
+        return UsageError {problemWith(option, QStringLiteral("the duration is zero"))};
+    if (*seconds > LongestDuration)
+        return UsageError {problemWith(option, QStringLiteral("longer than 1000:59:59"))};
+    return uint32_t(*seconds);
+}
+
 // Sets the time of the request, or says what is wrong with it.
 std::optional<UsageError> readTime(const Given& option, DateTimeValue now, StartRequest& request)
 {
     if (option.spec->option == Option::In) {
-        const auto seconds = parseDuration(option.value);
-        if (!seconds)
-            return UsageError {
-                problemWith(option, QStringLiteral("not a duration (45s, 10m, 2h, 1h30m, 1:30:00 or minutes)"))};
-        if (*seconds == 0)
-            return UsageError {problemWith(option, QStringLiteral("the duration is zero"))};
-        if (*seconds > LongestDuration)
-            return UsageError {problemWith(option, QStringLiteral("longer than 1000:59:59"))};
-        request.durationSeconds = uint32_t(*seconds);
+        auto seconds = readDuration(option);
+        if (auto* error = std::get_if<UsageError>(&seconds))
+            return *error;
+        request.durationSeconds = std::get<uint32_t>(seconds);
         return std::nullopt;
     }
     const auto moment = parseMoment(option.value, now);
@@ -335,7 +349,7 @@ std::optional<UsageError> readEndAction(const Given& option, EndActions& actions
 }
 
 // What cannot go together of two options, the earlier given first: a repeated option with a value, two times,
-// two power actions, --stop or --status with another.
+// two power actions, --stop, --status or --later with another.
 std::optional<UsageError> clashBetween(const Given& earlier, const Given& later)
 {
     const Option a = earlier.spec->option;
@@ -344,7 +358,7 @@ std::optional<UsageError> clashBetween(const Given& earlier, const Given& later)
         return later.spec->takesValue ? std::optional(UsageError {QStringLiteral("%1 given twice").arg(later.name())})
                                       : std::nullopt;
     const auto isTime = [](Option o) { return o == Option::In || o == Option::At; };
-    const auto isAlone = [](Option o) { return o == Option::Stop || o == Option::Status; };
+    const auto isAlone = [](Option o) { return o == Option::Stop || o == Option::Status || o == Option::Later; };
     if (isTime(a) && isTime(b))
         return UsageError {QStringLiteral("%1 and %2: one time at most").arg(earlier.name(), later.name())};
     if (isPower(a) && isPower(b))
@@ -403,6 +417,12 @@ CommandLine parseCommandLine(const QStringList& arguments, DateTimeValue now)
         return StopRequest {};
     if (has(Option::Status))
         return StatusRequest {};
+    if (has(Option::Later)) {
+        auto seconds = readDuration(given.first());
+        if (auto* error = std::get_if<UsageError>(&seconds))
+            return *error;
+        return LaterRequest {std::get<uint32_t>(seconds)};
+    }
 
     StartRequest request;
     request.hidden = has(Option::Hidden);

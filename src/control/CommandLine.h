@@ -23,13 +23,17 @@ struct OpenWindow { // no countdown: the window opens idle, in the tray with --h
 };
 struct StopRequest { }; // --stop: the running copy stops its countdown
 struct StatusRequest { }; // --status: the running copy says what is left
+struct LaterRequest { // --later: the running copy puts its countdown's end off by that many seconds
+    uint32_t seconds = 0;
+};
 struct PrintedText { // --help, --version: printed on standard output, then the program ends with 0
     QString text;
 };
 struct UsageError { // one line naming the option and the value, without the program's name
     QString message;
 };
-using CommandLine = std::variant<OpenWindow, StartRequest, StopRequest, StatusRequest, PrintedText, UsageError>;
+using CommandLine
+    = std::variant<OpenWindow, StartRequest, StopRequest, StatusRequest, LaterRequest, PrintedText, UsageError>;
 
 // Reads the program's arguments (its name not among them). A time of day for --at is the next such moment after
 // `now` (local time). A file named is checked as the window checks a chosen one (ChosenFileChecks.h) and kept

@@ -25,6 +25,9 @@ public:
     virtual void start(const StartRequest& request) = 0;
     // Stops a running countdown, as the start/stop button; nothing when idle.
     virtual void stop() = 0;
+    // Puts the end of a running countdown off by that many seconds (a target with it), as the warning before a
+    // power action does; false when no countdown runs.
+    virtual bool postpone(uint32_t seconds) = 0;
     // As the reset button: stops, and clears the time.
     virtual void reset() = 0;
     // Brings the window back from the tray or the taskbar and to the front.

@@ -14,6 +14,7 @@ namespace {
 
 const QString BusName = QStringLiteral(ODLICZAK_APP_ID);
 const QString ObjectPath = QStringLiteral(ODLICZAK_DBUS_PATH);
+const QString NoCountdownRunning = QStringLiteral("no countdown is running");
 constexpr std::chrono::milliseconds QuietAfterCalls {1000};
 
 // Asks the bus itself, and does not wait for its answer.
@@ -118,6 +119,14 @@ void CountdownService::StartCommandLine(const QStringList& arguments)
 }
 
 void CountdownService::Stop() { m_control.stop(); }
+
+void CountdownService::Later(uint seconds)
+{
+    if (seconds == 0 || seconds > LongestDuration)
+        return refuse(QStringLiteral("Later: %1 seconds, not 1 to %2").arg(seconds).arg(LongestDuration));
+    if (!m_control.postpone(seconds))
+        sendErrorReply(QDBusError::Failed, NoCountdownRunning);
+}
 
 void CountdownService::Reset() { m_control.reset(); }
 

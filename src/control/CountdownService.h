@@ -36,6 +36,9 @@ class CountdownService : public QObject, protected QDBusContext {
                 "      <arg name=\"arguments\" type=\"as\" direction=\"in\"/>\n"
                 "    </method>\n"
                 "    <method name=\"Stop\"/>\n"
+                "    <method name=\"Later\">\n"
+                "      <arg name=\"seconds\" type=\"u\" direction=\"in\"/>\n"
+                "    </method>\n"
                 "    <method name=\"Reset\"/>\n"
                 "    <method name=\"ShowWindow\"/>\n"
                 "    <signal name=\"Ended\"/>\n"
@@ -81,6 +84,9 @@ public slots:
     // error org.freedesktop.DBus.Error.InvalidArgs with the line the program would print (without its name).
     Q_SCRIPTABLE void StartCommandLine(const QStringList& arguments);
     Q_SCRIPTABLE void Stop();
+    // Puts the end of the running countdown off by that many seconds (1 to 1000:59:59); while idle the error
+    // org.freedesktop.DBus.Error.Failed "no countdown is running".
+    Q_SCRIPTABLE void Later(uint seconds);
     Q_SCRIPTABLE void Reset();
     Q_SCRIPTABLE void ShowWindow();
 

@@ -166,6 +166,16 @@ CommandLineAnswer RunningCopy::stop() const
     return errorOf(call(QStringLiteral("Stop"))).value_or(CommandLineAnswer {0, QString(), false});
 }
 
+CommandLineAnswer RunningCopy::later(uint32_t seconds) const
+{
+    if (auto answer = notRunning())
+        return *answer;
+    const QDBusMessage reply = call(QStringLiteral("Later"), {seconds});
+    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == QDBusError::errorString(QDBusError::Failed))
+        return failure(reply.errorMessage());
+    return errorOf(reply).value_or(CommandLineAnswer {0, QString(), false});
+}
+
 CommandLineAnswer RunningCopy::status() const
 {
     if (auto answer = notRunning())

@@ -32,6 +32,8 @@ public:
     std::optional<CommandLineAnswer> startOrTakeName(const StartRequest& request);
     // Stops its countdown: 0, or 1 with no copy running.
     CommandLineAnswer stop() const;
+    // Puts the end of its countdown off: 0, or 1 with no copy or no countdown running.
+    CommandLineAnswer later(uint32_t seconds) const;
     // One line for scripts, "idle" or what is left ("1:29:58"), after it the options of what the end does
     // ("1:29:58 --power-off --text"); 0, or 1 with no copy running.
     CommandLineAnswer status() const;

@@ -336,19 +336,37 @@ void TestMainWindowControl::servedOnTheSessionBus()
     expected << "running, ends at +12 s";
     QTRY_COMPARE_WITH_TIMEOUT(listener.heard, expected, WaitMs);
 
+    const auto later = [](uint seconds) {
+        QDBusMessage call
+            = QDBusMessage::createMethodCall(QStringLiteral(ODLICZAK_APP_ID), QStringLiteral(ODLICZAK_DBUS_PATH),
+                                             QStringLiteral(ODLICZAK_DBUS_INTERFACE), QStringLiteral("Later"));
+        call << seconds;
+        return call;
+    };
+    client.asyncCall(later(600));
+    expected << "running, ends at +612 s";
+    QTRY_COMPARE_WITH_TIMEOUT(listener.heard, expected, WaitMs);
+
     auto* startStop = f.control<GlyphButton>("startStopButton");
     startStop->performClick();
     startStop->performClick();
     expected << "idle"
-             << "running, ends at +12 s";
+             << "running, ends at +612 s";
     QTRY_COMPARE_WITH_TIMEOUT(listener.heard, expected, WaitMs);
 
+    f.tick(600);
     for (int i = 0; i < 12; ++i)
         f.tick();
     QVERIFY(!f.window->countdown().running());
     expected << "ended"
              << "idle";
     QTRY_COMPARE_WITH_TIMEOUT(listener.heard, expected, WaitMs);
+
+    // Nothing runs to put off.
+    QDBusPendingCall refused = client.asyncCall(later(600));
+    QTRY_VERIFY_WITH_TIMEOUT(refused.isFinished(), WaitMs);
+    QCOMPARE(refused.error().name(), QDBusError::errorString(QDBusError::Failed));
+    QCOMPARE(refused.error().message(), QString("no countdown is running"));
 }
 
 QTEST_MAIN(TestMainWindowControl)

@@ -26,7 +26,7 @@ QByteArray wav(quint16 channels)
 }
 
 // What a command line came to, in one line: "window", "start " and the options that ask for the same, "stop",
-// "status", "print " and the first line printed, "error: " and the message.
+// "status", "later " and the seconds, "print " and the first line printed, "error: " and the message.
 // A name as the system has it, bytes that are not UTF-8 too.
 QString named(const char* bytes) { return decodedName(bytes); }
 
@@ -43,6 +43,8 @@ QString outcome(const CommandLine& line)
         return QStringLiteral("stop");
     if (std::holds_alternative<StatusRequest>(line))
         return QStringLiteral("status");
+    if (const auto* later = std::get_if<LaterRequest>(&line))
+        return QStringLiteral("later %1").arg(later->seconds);
     if (const auto* printed = std::get_if<PrintedText>(&line))
         return QStringLiteral("print ") + printed->text.section(QLatin1Char('\n'), 0, 0);
     return QStringLiteral("error: ") + std::get<UsageError>(line).message;
@@ -115,6 +117,12 @@ void TestCommandLineParsing::parse_data()
     row("version, short", {"-v"}, "print odliczak " ODLICZAK_VERSION);
     row("stop", {"--stop"}, "stop");
     row("status", {"--status"}, "status");
+    row("later", {"--later", "10m"}, "later 600");
+    row("later, as on a clock", {"--later=1:30"}, "later 5400");
+    row("later by nothing", {"--later", "0"}, "error: --later '0': the duration is zero");
+    row("later by too long", {"--later", "1001h"}, "error: --later '1001h': longer than 1000:59:59");
+    row("later with a time", {"--later", "5m", "--in", "1h"}, "error: --later and --in do not go together");
+    row("later with stop", {"--stop", "--later", "5m"}, "error: --stop and --later do not go together");
 
     // Durations.
     row("seconds", {"--in", "45s"}, "start --in=45s");

@@ -69,6 +69,15 @@ public:
         current = CountdownState {};
         announceChange();
     }
+    bool postpone(uint32_t seconds) override
+    {
+        calls << QStringLiteral("postpone %1").arg(seconds);
+        if (!current.running)
+            return false;
+        current.secondsLeft += seconds;
+        announceChange();
+        return true;
+    }
     void showWindow() override { calls << QStringLiteral("show window"); }
     CountdownState state() const override { return current; }
 
@@ -284,6 +293,8 @@ void TestCountdownService::methods_data()
     QTest::newRow("a command line the program refuses")
         << "StartCommandLine" << QVariantList {QStringList {"--in", "0"}} << "" << none
         << "--in '0': the duration is zero";
+    QTest::newRow("later by no time") << "Later" << QVariantList {0u} << "" << none
+                                      << "Later: 0 seconds, not 1 to 3603599";
     QTest::newRow("a command line without a countdown")
         << "StartCommandLine" << QVariantList {QStringList {"--stop"}} << "" << none
         << "StartCommandLine takes the options of a countdown: --in or --at, and what happens at zero";
@@ -415,6 +426,11 @@ void TestCountdownService::secondCopy_data()
                                       << "" << none;
     QTest::newRow("stop") << QStringList {"--stop"} << false << true << "" << 0 << ""
                           << "" << QStringList {"stop"};
+    QTest::newRow("later") << QStringList {"--later", "10m"} << false << true << "" << 0 << ""
+                           << "" << QStringList {"postpone 600"};
+    QTest::newRow("later, idle") << QStringList {"--later=1h"} << false << false << "" << 1 << ""
+                                 << "odliczak: no countdown is running\n"
+                                 << QStringList {"postpone 3600"};
     QTest::newRow("a countdown, no display") << QStringList {"--in", "1h", "--text"} << false << false << "" << 0 << ""
                                              << "" << QStringList {"start --in=3600s --text"};
     QTest::newRow("a countdown, a display") << QStringList {"--in=90s"} << true << true << "" << 0 << ""

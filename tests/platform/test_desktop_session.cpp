@@ -120,7 +120,7 @@ void TestDesktopSession::notificationReachesTheServer()
     QVERIFY(m_desktop.start(server));
     FreedesktopNotifications notifications(*m_sessionBus);
     notifications.notify(QStringLiteral("Koniec Odliczania"), QStringLiteral("Zakończono odliczanie"),
-                         withAction ? std::function<void()> {[] {}} : std::function<void()> {});
+                         withAction ? std::function<void()> {[] { }} : std::function<void()> {});
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop.calls(),
                               QStringList {notifyLine("Koniec Odliczania", "Zakończono odliczanie", actions)}, WaitMs);
 }
@@ -178,11 +178,11 @@ void TestDesktopSession::programsNotificationIsOneAtATime()
             notifications.notify(summary, QString(), std::move(onActivated));
             m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
         };
-        notifyAndWait(QStringLiteral("first"), [] {});
+        notifyAndWait(QStringLiteral("first"), [] { });
         notifyAndWait(QStringLiteral("notice"), {});
-        notifyAndWait(QStringLiteral("second"), [] {});
+        notifyAndWait(QStringLiteral("second"), [] { });
         notifications.withdraw();
-        notifyAndWait(QStringLiteral("third"), [] {});
+        notifyAndWait(QStringLiteral("third"), [] { });
     }
     QCOMPARE(m_desktop.calls(), (QStringList {notifyLine("first", "", "default,Pokaż"), notifyLine("notice", "", ""),
                                               notifyLine("second", "", "default,Pokaż", 1), "CloseNotification 1",
@@ -317,12 +317,12 @@ void TestDesktopSession::frozenSessionBus()
         FreedesktopNotifications notifications(*m_sessionBus);
         DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
         if (usedBefore) {
-            notifications.notify(QStringLiteral("a"), QString(), [] {});
+            notifications.notify(QStringLiteral("a"), QString(), [] { });
             m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
             QCOMPARE(m_desktop.calls().size(), 1);
         }
         m_sessionDaemon->freeze();
-        notifications.notify(QStringLiteral("Koniec Odliczania"), QString(), [] {});
+        notifications.notify(QStringLiteral("Koniec Odliczania"), QString(), [] { });
         inhibitor.hold(Reason);
         QTRY_VERIFY_WITH_TIMEOUT(KeptWarnings::contain("the notification did not reach the desktop"), WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {LoginManagerLock.arg(Reason)}, WaitMs);

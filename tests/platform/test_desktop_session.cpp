@@ -7,6 +7,8 @@
 #include "platform/Notifications.h"
 #include "platform/SuspendInhibitor.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -53,6 +55,7 @@ private slots:
     void programsNotificationIsOneAtATime();
     void withoutServerNothingFails();
     void portalHoldsSuspendBack();
+    void refusalFromAnotherProgramDoesNotCount();
     void lockIsReleasedWithTheProgram();
     void lockReleasedBeforeItIsGrantedIsGivenBack();
     void loginManagerWhereThePortalHoldsNothing_data();
@@ -214,6 +217,23 @@ void TestDesktopSession::portalHoldsSuspendBack()
     QCOMPARE(m_desktop.calls(), QStringList {"Inhibit 4 " + Reason});
     inhibitor.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop.calls().value(1), "Close " + portalRequest(*m_sessionBus, 1), WaitMs);
+    QCOMPARE(m_logind.calls(), QStringList());
+}
+
+// Only the portal that handed the request out may refuse it: the same signal from another program on the bus
+// changes nothing.
+void TestDesktopSession::refusalFromAnotherProgramDoesNotCount()
+{
+    QVERIFY(m_desktop.start());
+    QVERIFY(m_logind.start());
+    DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
+    inhibitor.hold(Reason);
+    m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+    QDBusMessage refusal = QDBusMessage::createSignal(
+        portalRequest(*m_sessionBus, 1), QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+    refusal << uint(2) << QVariantMap();
+    QVERIFY(QDBusConnection::sessionBus().send(refusal)); // this process's own connection: not the portal's
+    QTest::qWait(200);
     QCOMPARE(m_logind.calls(), QStringList());
 }
 

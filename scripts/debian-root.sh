@@ -11,6 +11,8 @@
 # /proc, /sys, /dev and the machine's /tmp (where X servers leave their locks) are mounted inside while the
 # command runs and unmounted when it ends, whichever way it ends.
 set -euo pipefail
+# Read whole before it runs: the tree, this file with it, may change while a long command runs.
+{
 root=$(cd "$(dirname "$0")/.." && pwd)
 release=${RELEASE:-trixie}
 roots=${ROOTS_DIR:-/var/cache/odliczak-roots}
@@ -68,8 +70,10 @@ exec {lock}>"$roots/$release.lock"
 flock "$lock"
 
 if [[ ! -d $base ]]; then
-  command -v debootstrap >/dev/null ||
+  if ! command -v debootstrap >/dev/null; then
+    apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
+  fi
   echo "Making a $release root from $mirror in $base"
   rm -rf "$base.new"
   debootstrap --variant=minbase "$release" "$base.new" "$mirror" >"$roots/$release-debootstrap.log" 2>&1 || {
@@ -122,6 +126,9 @@ for dir in /dev /tmp; do
 done
 mount_at "$mnt/src" --bind "$root"
 
+# The lock is not handed on: a daemon that a test leaves behind must not hold up the next run.
 chroot "$mnt" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${http_proxy:+http_proxy="$http_proxy"} \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  /bin/sh -c 'cd /src && exec "$@"' sh "$@"
+  /bin/sh -c 'cd /src && exec "$@"' sh "$@" {lock}>&-
+exit
+}

@@ -4,8 +4,9 @@
 set -euo pipefail
 
 packages=(
-  # build, and the check of the C++ style (with the version both Debian 12 and 13 have)
-  cmake ninja-build g++ pkg-config clang-format-19
+  # build (Ninja, and Make for the build with the sanitizers), and the check of the C++ style (with the
+  # version both Debian 12 and 13 have)
+  cmake ninja-build make g++ pkg-config clang-format-19
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   # the greeting of a bus before Qt connects to it
   libdbus-1-dev

@@ -24,8 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(odliczak_run_time_packages
   # sound files (SDL2 and SDL2_mixer) and alert sounds (libcanberra with the freedesktop sound theme)
   libsdl2-2.0-0 libsdl2-mixer-2.0-0 libcanberra0 sound-theme-freedesktop
-  # pictures: JPEG, WMF and EMF readers (EMF through Qt's SVG image plugin), and the fonts of metafile text
-  libjpeg62-turbo libwmf-0.2-7 libemf2svg1 libqt6svg6 fonts-urw-base35
+  # pictures: JPEG, WMF and EMF readers (EMF through Qt's SVG image plugin: a package of its own from Qt 6.8
+  # in Debian 13 on, part of libqt6svg6 before), and the fonts of metafile text
+  libjpeg62-turbo libwmf-0.2-7 libemf2svg1 libqt6svg6 "qt6-svg-plugins | libqt6svg6 (<< 6.5)" fonts-urw-base35
   # the fonts the windows name (docs/fonts.md)
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   # Qt's Wayland platform plugin (X11's comes with libqt6gui6)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the program and the tests need, and any named as arguments.
+# Installs the Debian 12 or 13 packages the build, the program and the tests need, and any named as arguments.
 # Quiet and quick when all are there: dpkg is asked once for all of them.
 set -euo pipefail
 
 packages=(
-  # build, and the check of the C++ style
-  cmake ninja-build g++ pkg-config clang-format
+  # build (Ninja, and Make for the build with the sanitizers), and the check of the C++ style (with the
+  # version both Debian 12 and 13 have)
+  cmake ninja-build make g++ pkg-config clang-format-19
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   # the greeting of a bus before Qt connects to it
   libdbus-1-dev
@@ -36,6 +37,9 @@ packages=(
   appstream
   "$@"
 )
+# Qt's SVG image plugin, which draws EMF pictures, is a package of its own from Debian 13 on (in Debian 12 it
+# comes with libqt6svg6).
+if apt-cache show qt6-svg-plugins >/dev/null 2>&1; then packages+=(qt6-svg-plugins); fi
 
 # Names dpkg does not know at all are left out of its answer (and reported on standard error), so they
 # count as missing too.
@@ -64,12 +68,12 @@ lists_lock=${lists%/}/lock
 dpkg_lock=${status%/*}/lock-frontend
 
 # Whether a process holds a lock on the file. /proc/locks, which any user may read, names each locked file
-# by its file system's device and its inode.
+# by its file system's device and its inode, as the file's own status gives them (the mount table is not
+# asked: inside a chroot it may not list the file system).
 locked() {
-  local device inode
-  read -r device < <(findmnt -n -o MAJ:MIN --target "$1" 2>/dev/null) && inode=$(stat -L -c %i "$1" 2>/dev/null) ||
-    return 1
-  grep -q " $(printf '%02x:%02x' "${device%%:*}" "${device##*:}"):$inode " /proc/locks
+  local major minor inode
+  read -r major minor inode < <(stat -L -c '%Hd %Ld %i' "$1" 2>/dev/null) || return 1
+  grep -q " $(printf '%02x:%02x' "$major" "$minor"):$inode " /proc/locks
 }
 waiting_said=""
 say_if_waiting() {

@@ -69,4 +69,67 @@ output=$(bash "$scripts/install-deps.sh" odliczak-stand-in-package 2>&1)
 check "install-deps.sh says nothing of waiting when no lock is held" \
   [ "$output" = "Installing: odliczak-stand-in-package" ]
 
+# debian-root.sh with stand-ins for debootstrap, mount, umount and chroot, which write their arguments to the
+# log: the roots are made in the scratch folder, from the sources of an apt configuration of the test's own.
+(($(id -u) == 0)) || { echo "debian-root.sh needs root: its checks are left out"; finish_checks; exit; }
+for tool in debootstrap mount umount chroot; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$log" >"$scratch/bin/$tool"
+done
+# debootstrap leaves a root's folders; a mount at a path ending in FAIL_MOUNT fails; the command in the root ends with
+# CHROOT_STATUS.
+echo 'mkdir -p "$3/etc/apt/sources.list.d" "$3/etc/dpkg/dpkg.cfg.d" "$3/var/cache/apt/archives"' >>"$scratch/bin/debootstrap"
+echo 'case "$* " in *"${FAIL_MOUNT:-none} "*) exit 32 ;; esac' >>"$scratch/bin/mount"
+echo 'exit "${CHROOT_STATUS:-0}"' >>"$scratch/bin/chroot"
+chmod +x "$scratch"/bin/*
+host_release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+mkdir -p "$scratch/sources/parts"
+printf 'Dir::Etc::sourcelist "%s/sources/list";\nDir::Etc::sourceparts "%s/sources/parts/";\n' "$scratch" "$scratch" \
+  >"$scratch/apt.conf"
+printf '%s\n' "Types: deb" "URIs: http://mirror.example/debian" "Suites: $host_release $host_release-updates" \
+  "Components: main" "" "Types: deb-src" "URIs: http://sources.example/debian" "Suites: $host_release" "" \
+  "Types: deb" "URIs: http://security.example/debian-security" "Suites: $host_release-security" >"$scratch/sources/parts/debian.sources"
+export ROOTS_DIR=$scratch/roots
+# in_root ARGUMENTS...: runs debian-root.sh, setting OUTPUT and STATUS, with the log of this run alone
+in_root() {
+  : >"$log"
+  OUTPUT=$(bash "$scripts/debian-root.sh" "$@" 2>&1)
+  STATUS=$?
+}
+mount_point() { sed -n 's/^mount -t overlay .* //p' "$log"; }
+# The mounts made, and the unmounts in the order they came, as "TARGET|TARGET|...".
+mounts() { sed -n -e '/--make-rslave/d' -e 's/^mount .* //p' "$log" | tr '\n' '|'; }
+unmounts_reversed() { sed -n 's/^umount -R //p' "$log" | tac | tr '\n' '|'; }
+CHROOT_STATUS=3 in_root echo hello
+check "debian-root.sh makes the root with debootstrap from the mirror of apt's sources ($OUTPUT)" \
+  grep -qx "debootstrap --variant=minbase trixie $ROOTS_DIR/trixie-base.new http://mirror.example/debian" "$log"
+expected_sources=$(printf '%s\n' "Types: deb" "URIs: http://mirror.example/debian" "Suites: trixie trixie-updates" \
+  "Components: main" "" "Types: deb" "URIs: http://security.example/debian-security" "Suites: trixie-security" \
+  "Components: main")
+check "the root's apt takes its release from the same mirror and security mirror" \
+  test "$(cat "$ROOTS_DIR/trixie-base/etc/apt/sources.list.d/debian.sources" 2>&1)" = "$expected_sources"
+root_mount=$(mount_point)
+check "debian-root.sh runs the command in the root, from the source tree there" \
+  grep -qx "chroot $root_mount /usr/bin/env -i .* /bin/sh -c cd /src && exec \"\$@\" sh echo hello" "$log"
+check "debian-root.sh ends with the command's status (got $STATUS)" test "$STATUS" = 3
+check "the source tree and the machine's /dev and /tmp are mounted in the root" \
+  test "$(mounts)" = "$root_mount|$root_mount/proc|$root_mount/sys|$root_mount/dev|$root_mount/tmp|$root_mount/src|"
+check "each mount is undone when the command ends, the last first" test "$(unmounts_reversed)" = "$(mounts)"
+check "the mount point goes too" test ! -e "$root_mount"
+touch "$ROOTS_DIR/trixie-changes/upper/installed"
+in_root true
+check "the next run takes the root kept from the first ($OUTPUT)" \
+  bash -c "[[ $STATUS == 0 && -e $ROOTS_DIR/trixie-changes/upper/installed ]] && ! grep -q ^debootstrap '$log'"
+in_root --fresh true
+check "--fresh drops what earlier runs changed in the root, and keeps its base" \
+  bash -c "[[ $STATUS == 0 && ! -e $ROOTS_DIR/trixie-changes/upper/installed ]] && ! grep -q ^debootstrap '$log'"
+FAIL_MOUNT=/tmp in_root true
+check "a mount that fails undoes those before it, and nothing runs (got $STATUS)" \
+  bash -c "[[ $STATUS != 0 && '$(unmounts_reversed)' == '$(mount_point)|$(mount_point)/proc|$(mount_point)/sys|$(mount_point)/dev|' ]] && ! grep -q ^chroot '$log'"
+# Sources of the older one-line format serve as well.
+rm "$scratch/sources/parts/debian.sources"
+echo "deb [arch=amd64] http://other.example/debian $host_release main" >"$scratch/sources/list"
+ROOTS_DIR=$scratch/other-roots RELEASE=forky in_root true
+check "the one-line sources of apt serve as well, for the release asked for" \
+  grep -qx "debootstrap --variant=minbase forky $scratch/other-roots/forky-base.new http://other.example/debian" "$log"
+
 finish_checks

@@ -36,7 +36,7 @@ QByteArray userBusAddress()
     if (runtime.isEmpty())
         return {};
     const QByteArray path = runtime + "/bus";
-    struct stat status { };
+    struct stat status {};
     if (lstat(path.constData(), &status) != 0 || status.st_uid != getuid() || !S_ISSOCK(status.st_mode))
         return {};
     const std::unique_ptr<char, decltype(&dbus_free)> escaped(dbus_address_escape_value(path.constData()), dbus_free);

@@ -48,6 +48,20 @@ void DesktopBus::send(const QDBusMessage& message, std::chrono::milliseconds lim
     call(message, limit, nullptr, {});
 }
 
+QDBusMessage DesktopBus::ownerQuestion(const QString& name)
+{
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    question << name;
+    return question;
+}
+
+QString DesktopBus::ownerIn(const QDBusMessage& answer)
+{
+    return answer.type() == QDBusMessage::ReplyMessage ? answer.arguments().value(0).toString() : QString();
+}
+
 void DesktopBus::subscribe(const Signal& signal, QObject* receiver, const char* slot)
 {
     Q_ASSERT(signal.sender.isEmpty() || signal.sender.startsWith(u':'));

@@ -60,6 +60,11 @@ public:
     void call(const QDBusMessage& message, std::chrono::milliseconds limit, QObject* context, AnswerHandler onAnswer);
     // A call whose answer matters to nobody; drain() still waits for it, so that it reaches the bus.
     void send(const QDBusMessage& message, std::chrono::milliseconds limit);
+    // The question to the bus which connection owns a well-known name, and the owner's unique name in its
+    // answer ("" for an error: nobody owns it, or no answer). The sender of a reply cannot tell it: Qt 6.8 hands
+    // the replies of asynchronous calls over without their sender.
+    static QDBusMessage ownerQuestion(const QString& name);
+    static QString ownerIn(const QDBusMessage& answer);
     // Delivers the signal to `slot` (SLOT(...)) of `receiver`, from the connection on and before any call goes
     // out. A last slot parameter of type QDBusMessage gets the signal itself, with its sender.
     void subscribe(const Signal& signal, QObject* receiver, const char* slot);

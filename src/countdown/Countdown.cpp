@@ -173,7 +173,7 @@ void Countdown::onMinutesStepped() { onSpinStepped(&RemainingTime::minutes, m_co
 void Countdown::onSecondsStepped() { onSpinStepped(&RemainingTime::seconds, m_controls.secondsSpin); }
 
 // A step sets that spin's part of the remaining time; the other parts stay.
-void Countdown::onSpinStepped(int32_t RemainingTime::*field, UpDown* spin)
+void Countdown::onSpinStepped(int32_t RemainingTime::* field, UpDown* spin)
 {
     RemainingTime t = remaining();
     t.*field = spin->position();

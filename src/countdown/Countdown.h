@@ -111,7 +111,7 @@ private:
     void onHoursStepped();
     void onMinutesStepped();
     void onSecondsStepped();
-    void onSpinStepped(int32_t RemainingTime::*field, UpDown* spin);
+    void onSpinStepped(int32_t RemainingTime::* field, UpDown* spin);
     void onTargetChanged();
     void onWindowPlaceChanged();
     bool takeTargetAhead();

@@ -10,6 +10,7 @@
 
 namespace {
 
+const QString ServerName = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = QStringLiteral("org.freedesktop.Notifications");
 const QString DefaultAction = QStringLiteral("default");
@@ -20,7 +21,7 @@ constexpr int FirstGnomeShellWithActivationTokens = 46;
 
 QDBusMessage serverCall(const QString& method)
 {
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"), Path, Interface, method);
+    return QDBusMessage::createMethodCall(ServerName, Path, Interface, method);
 }
 
 // GNOME's shell before 46 sends no activation token with an action, and without one the compositor keeps the
@@ -71,7 +72,8 @@ void FreedesktopNotifications::askServer()
         return;
     if (!std::exchange(m_listening, true)) {
         // Before anything is sent: the signals of the notifications. They are taken only from the server that
-        // answered (by its unique name), since asking the bus who owns the server's name would wait for it.
+        // answered, by its unique name (learnServer()): with the well-known name as the sender, Qt would ask the
+        // bus who owns it and wait for the answer.
         const auto listen = [this](const QString& name, const char* slot) {
             m_bus.subscribe({QString(), Path, Interface, name}, this, slot);
         };
@@ -126,7 +128,7 @@ void FreedesktopNotifications::send(Notification notification)
                                     qPrintable(error.message()));
                        return;
                    }
-                   m_server = answer.service();
+                   learnServer();
                    const uint id = answer.arguments().value(0).toUInt();
                    if (serial == 0)
                        return;
@@ -141,6 +143,15 @@ void FreedesktopNotifications::send(Notification notification)
                    m_shownId = id;
                    m_actions = handlers;
                });
+}
+
+// The server that showed the notification, whose signals alone count: the bus is asked who owns its name.
+void FreedesktopNotifications::learnServer()
+{
+    m_bus.call(DesktopBus::ownerQuestion(ServerName), ReplyLimit, this, [this](const QDBusMessage& answer) {
+        if (const QString owner = DesktopBus::ownerIn(answer); !owner.isEmpty())
+            m_server = owner;
+    });
 }
 
 void FreedesktopNotifications::withdraw()

@@ -63,6 +63,7 @@ private:
     };
     void askServer();
     void send(Notification notification);
+    void learnServer();
     void closeOnServer(uint id);
     bool fromServer(const QDBusMessage& signal) const;
 

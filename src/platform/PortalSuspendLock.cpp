@@ -54,7 +54,11 @@ void PortalSuspendLock::take(const QString& reason, std::function<void()> onRefu
         if (m_take->refused)
             return;
         m_take->request = request;
-        m_take->portal = answer.service();
+        // From now on the request's signals count only from the portal itself.
+        m_bus.call(DesktopBus::ownerQuestion(PortalService), ReplyLimit, this, [this, take](const QDBusMessage& owner) {
+            if (m_take && m_take->number == take)
+                m_take->portal = DesktopBus::ownerIn(owner);
+        });
     });
 }
 

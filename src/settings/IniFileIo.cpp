@@ -131,7 +131,7 @@ bool modifyFile(const QString& path, const Edit& edit, std::chrono::milliseconds
 
     // The current content.
     QByteArray current;
-    struct stat st { };
+    struct stat st {};
     bool exists = false;
     {
         const FileDescriptor fd(openRegularFile(name.constData(), st, dirFd.get()));

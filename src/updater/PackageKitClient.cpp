@@ -96,9 +96,22 @@ void PackageKitClient::onCreated(const QDBusMessage& reply, const QString& metho
     const QDBusReply<QDBusObjectPath> created = reply;
     if (!created.isValid())
         return answer(std::nullopt);
-    // Listening before the transaction starts, so that no signal is missed, and only to the daemon that made
-    // the transaction, by its unique name: nothing then hangs on looking up who owns PackageKit's name.
-    m_transaction = new PackageKitTransaction(reply.service(), created.value().path(), this);
+    // The daemon that made the transaction, now that it runs, by its unique name: nothing then hangs on Qt's
+    // own look-up of who owns PackageKit's name.
+    call(DesktopBus::ownerQuestion(Service),
+         [this, path = created.value().path(), method, arguments](const QDBusMessage& owner) {
+             if (const QString daemon = DesktopBus::ownerIn(owner); !daemon.isEmpty())
+                 startTransaction(daemon, path, method, arguments);
+             else
+                 answer(std::nullopt);
+         });
+}
+
+void PackageKitClient::startTransaction(const QString& daemon, const QString& path, const QString& method,
+                                        const QVariantList& arguments)
+{
+    // Listening before the transaction starts, so that no signal is missed, and only to that daemon.
+    m_transaction = new PackageKitTransaction(daemon, path, this);
     connect(m_transaction, &PackageKitTransaction::finished, this, &PackageKitClient::onFinished);
     const std::pair<const char*, const char*> signalSlots[] = {
         {"Package", SLOT(onPackage(uint, QString, QString))},

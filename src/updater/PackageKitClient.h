@@ -44,6 +44,8 @@ private:
     QDBusMessage transactionCall(const QString& name, const QVariantList& arguments = {}) const;
 
     void onCreated(const QDBusMessage& reply, const QString& method, const QVariantList& arguments);
+    void startTransaction(const QString& daemon, const QString& path, const QString& method,
+                          const QVariantList& arguments);
     void onFinished();
     void onDeadline();
     void answer(const std::optional<PackageKitReport>& report);

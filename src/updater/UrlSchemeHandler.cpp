@@ -28,7 +28,7 @@ std::optional<QByteArray> readRegularFile(const QString& path)
     if (fd < 0)
         return std::nullopt;
     std::optional<QByteArray> content;
-    struct stat status { };
+    struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= MaxFileSize) {
         QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
         qsizetype done = 0;

@@ -9,6 +9,9 @@ manual=${MANUAL_PAGE:?source of the manual page}
 completion=${COMPLETION:?the bash completion file}
 source "$(dirname "$0")/../checks.sh"
 lines() { [[ -z $1 ]] && echo 0 || wc -l <<<"$1"; }
+# error_line CODE TEXT: the run ended with CODE and wrote one line to standard error, with TEXT in it
+error_line() { [[ $CODE == "$1" && $(lines "$ERR") == 1 && $ERR == *"$2"* ]]; }
+refused_naming() { [[ -z $OUT ]] && error_line 2 "$1"; }
 dead_bus=unix:path=$(mktemp -u)
 
 # run ARGS...: sets OUT, ERR and CODE, with no display at all and a session bus where nobody listens
@@ -32,8 +35,7 @@ for option in --version -v; do
 done
 for argument in --bogus -x plik.txt; do
   run "$binary" "$argument"
-  check "'$argument' is a one-line error and 2 (got $CODE)" \
-    bash -c "[[ $CODE == 2 && -z '$OUT' && $(lines "$ERR") == 1 && '$ERR' == *\"'$argument'\"* ]]"
+  check "'$argument' is a one-line error and 2 (got $CODE)" refused_naming "'$argument'"
 done
 run "$binary" --in 10m --restart --power-off
 check "two power actions are a one-line error naming both, and 2 (got $CODE: $ERR)" \
@@ -65,16 +67,16 @@ check "the bash completion offers the same options (${completion_options})" test
 runtime=$(mktemp -d)
 run DISPLAY=:93 "$binary"
 check "a stale DISPLAY gives one clear line and 0 (got $CODE: $ERR)" \
-  bash -c "[[ $CODE == 0 && $(lines "$ERR") == 1 && '$ERR' == *Xvfb* ]]"
+  error_line 0 Xvfb
 run WAYLAND_DISPLAY=gone XDG_RUNTIME_DIR=$runtime "$binary"
 check "a Wayland display that is gone gives the same line (got $CODE: $ERR)" \
-  bash -c "[[ $CODE == 0 && $(lines "$ERR") == 1 && '$ERR' == *Xvfb* ]]"
+  error_line 0 Xvfb
 run QT_QPA_PLATFORM=xcb DISPLAY=:93 "$binary"
 check "also when X11 is asked for by name (got $CODE: $ERR)" \
-  bash -c "[[ $CODE == 0 && $(lines "$ERR") == 1 && '$ERR' == *Xvfb* ]]"
+  error_line 0 Xvfb
 rm -rf "$runtime"
 run DISPLAY=:93 "$binary" --in 10m
 check "a countdown with no display and no copy running gives that line and 1 (got $CODE: $ERR)" \
-  bash -c "[[ $CODE == 1 && $(lines "$ERR") == 1 && '$ERR' == *Xvfb* ]]"
+  error_line 1 Xvfb
 
 finish_checks

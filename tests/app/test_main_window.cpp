@@ -378,7 +378,7 @@ void TestMainWindow::updateCheckAtStartUp_data()
     QTest::addColumn<bool>("warning");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<QByteArray>("calls"); // what the library was given
-    const MainWindowFixture::Prepare nothing = [](const QString&) {};
+    const MainWindowFixture::Prepare nothing = [](const QString&) { };
     const MainWindowFixture::Prepare textFile
         = [](const QString& folder) { writeFile(folder + UpdaterLibrary::FileName, "not a library\n"); };
     const MainWindowFixture::Prepare folder

@@ -84,7 +84,7 @@ public:
     QStringList calls;
     CountdownState current;
     QString refusal; // start() refuses with it, as the window refuses a file
-    std::function<void()> announceChange = [] {};
+    std::function<void()> announceChange = [] { };
 
 private:
     const IClock& m_clock;
@@ -241,8 +241,7 @@ void TestCountdownService::cleanupTestCase() { stopService(); }
 void TestCountdownService::stopService()
 {
     if (m_service)
-        QMetaObject::invokeMethod(
-            m_service, [this] { delete m_service; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(m_service, [this] { delete m_service; }, Qt::BlockingQueuedConnection);
     m_service = nullptr;
     m_serviceThread.quit();
     m_serviceThread.wait();
@@ -358,8 +357,7 @@ void TestCountdownService::propertiesAreAnnouncedAtStartStopAndEnd()
 
     // The end, as the window's countdown tells it.
     m_control.current.secondsLeft = 0;
-    QMetaObject::invokeMethod(
-        m_service, [this] { m_service->announceEnd(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_service, [this] { m_service->announceEnd(); }, Qt::BlockingQueuedConnection);
     const QString ended
         = QStringLiteral("%1: EndActions=--restart --text, EndTime=0, Running=false, SecondsLeft=0").arg(Interface);
     QTRY_COMPARE_WITH_TIMEOUT(listener.heard, (QStringList {started, stopped, "Ended", ended}), WaitMs);

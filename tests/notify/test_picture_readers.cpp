@@ -291,7 +291,10 @@ void TestPictureReaders::metafiles()
     QFETCH(QSize, screen);
     QFETCH(QSize, size);
     QFETCH(QSize, rendered);
-    const Picture picture = readPicture(fixture(file), PictureTarget {screen, dpi});
+    const PictureTarget target {screen, dpi};
+    // A library or Qt plugin that is missing is named here, rather than ending the test.
+    QCOMPARE(readError(fixture(file), target), QString());
+    const Picture picture = readPicture(fixture(file), target);
     QVERIFY2(qAbs(picture.size.width() - size.width()) <= 1 && qAbs(picture.size.height() - size.height()) <= 1,
              qPrintable(QStringLiteral("%1 x %2").arg(picture.size.width()).arg(picture.size.height())));
     QVERIFY(qAbs(picture.image.width() - rendered.width()) <= 1

@@ -54,6 +54,9 @@ struct SpinFixture {
     }
 };
 
+// The text with the locale data's no-break spaces as plain ones.
+QString withPlainSpaces(QString text) { return text.replace(QChar(0x202F), u' ').replace(QChar::Nbsp, u' '); }
+
 void TestControls::upDownSteps_data()
 {
     QTest::addColumn<int>("max");
@@ -177,10 +180,11 @@ void TestControls::dateTimeConversions()
     QVERIFY(!sameMoment(v, v + 1.0 / MsPerDay));
 
     // The clock's texts, in the US English locale the test sets; the last millisecond rounds to the next day.
-    QCOMPARE(timeToStr(v), QStringLiteral("6:00:00 PM"));
+    // The space before the day's half is the locale data's own (a narrow no-break space in newer data).
+    QCOMPARE(withPlainSpaces(timeToStr(v)), QStringLiteral("6:00:00 PM"));
     QCOMPARE(dateToStr(v), QStringLiteral("12/16/26"));
     const DateTimeValue lastMoment = fromDate(QDate(2026, 12, 31)) + 0.9999999999;
-    QCOMPARE(timeToStr(lastMoment), QStringLiteral("12:00:00 AM"));
+    QCOMPARE(withPlainSpaces(timeToStr(lastMoment)), QStringLiteral("12:00:00 AM"));
     QCOMPARE(dateToStr(lastMoment), QStringLiteral("1/1/27"));
     QCOMPARE(toQDateTime(lastMoment), QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
 }
@@ -340,8 +344,7 @@ void TestControls::accessibleButtonPressesLikeAClick()
     picture.setAccessibleName(QStringLiteral("o programie"));
     picture.setEnabled(enabled);
     int presses = 0;
-    auto* iface = new AccessibleButton(
-        &picture, [&] { ++presses; }, [&] { return pressable; });
+    auto* iface = new AccessibleButton(&picture, [&] { ++presses; }, [&] { return pressable; });
     const QAccessible::Id id = QAccessible::registerAccessibleInterface(iface);
     QTEST(iface->role(), "role");
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("o programie"));

@@ -7,6 +7,8 @@
 #include "platform/Notifications.h"
 #include "platform/SuspendInhibitor.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -54,6 +56,7 @@ private slots:
     void programsNotificationIsOneAtATime();
     void withoutServerNothingFails();
     void portalHoldsSuspendBack();
+    void refusalFromAnotherProgramDoesNotCount();
     void lockIsReleasedWithTheProgram();
     void lockReleasedBeforeItIsGrantedIsGivenBack();
     void loginManagerWhereThePortalHoldsNothing_data();
@@ -121,7 +124,7 @@ void TestDesktopSession::notificationReachesTheServer()
     QVERIFY(m_desktop.start(server));
     FreedesktopNotifications notifications(*m_sessionBus);
     notifications.notify(QStringLiteral("Koniec Odliczania"), QStringLiteral("Zakończono odliczanie"),
-                         withAction ? std::function<void()> {[] {}} : std::function<void()> {});
+                         withAction ? std::function<void()> {[] { }} : std::function<void()> {});
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop.calls(),
                               QStringList {notifyLine("Koniec Odliczania", "Zakończono odliczanie", actions)}, WaitMs);
 }
@@ -200,11 +203,11 @@ void TestDesktopSession::programsNotificationIsOneAtATime()
             notifications.notify(summary, QString(), std::move(onActivated));
             m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
         };
-        notifyAndWait(QStringLiteral("first"), [] {});
+        notifyAndWait(QStringLiteral("first"), [] { });
         notifyAndWait(QStringLiteral("notice"), {});
-        notifyAndWait(QStringLiteral("second"), [] {});
+        notifyAndWait(QStringLiteral("second"), [] { });
         notifications.withdraw();
-        notifyAndWait(QStringLiteral("third"), [] {});
+        notifyAndWait(QStringLiteral("third"), [] { });
     }
     QCOMPARE(m_desktop.calls(), (QStringList {notifyLine("first", "", "default,Pokaż"), notifyLine("notice", "", ""),
                                               notifyLine("second", "", "default,Pokaż", 1), "CloseNotification 1",
@@ -236,6 +239,23 @@ void TestDesktopSession::portalHoldsSuspendBack()
     QCOMPARE(m_desktop.calls(), QStringList {"Inhibit 4 " + Reason});
     inhibitor.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop.calls().value(1), "Close " + portalRequest(*m_sessionBus, 1), WaitMs);
+    QCOMPARE(m_logind.calls(), QStringList());
+}
+
+// Only the portal that handed the request out may refuse it: the same signal from another program on the bus
+// changes nothing.
+void TestDesktopSession::refusalFromAnotherProgramDoesNotCount()
+{
+    QVERIFY(m_desktop.start());
+    QVERIFY(m_logind.start());
+    DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
+    inhibitor.hold(Reason);
+    m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
+    QDBusMessage refusal = QDBusMessage::createSignal(
+        portalRequest(*m_sessionBus, 1), QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+    refusal << uint(2) << QVariantMap();
+    QVERIFY(QDBusConnection::sessionBus().send(refusal)); // this process's own connection: not the portal's
+    QTest::qWait(200);
     QCOMPARE(m_logind.calls(), QStringList());
 }
 
@@ -339,12 +359,12 @@ void TestDesktopSession::frozenSessionBus()
         FreedesktopNotifications notifications(*m_sessionBus);
         DesktopSuspendInhibitor inhibitor(*m_sessionBus, *m_systemBus);
         if (usedBefore) {
-            notifications.notify(QStringLiteral("a"), QString(), [] {});
+            notifications.notify(QStringLiteral("a"), QString(), [] { });
             m_sessionBus->waitForCalls(QDeadlineTimer(WaitMs));
             QCOMPARE(m_desktop.calls().size(), 1);
         }
         m_sessionDaemon->freeze();
-        notifications.notify(QStringLiteral("Koniec Odliczania"), QString(), [] {});
+        notifications.notify(QStringLiteral("Koniec Odliczania"), QString(), [] { });
         inhibitor.hold(Reason);
         QTRY_VERIFY_WITH_TIMEOUT(KeptWarnings::contain("the notification did not reach the desktop"), WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(m_logind.calls(), QStringList {LoginManagerLock.arg(Reason)}, WaitMs);

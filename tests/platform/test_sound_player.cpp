@@ -119,12 +119,12 @@ void TestSoundPlayer::loadsNothingBeforeTheFirstOpen()
     QVERIFY(!player.isPlaying());
     QVERIFY(!libraryMapped("libSDL2_mixer"));
     QVERIFY(!libraryMapped("libSDL2-2.0"));
-    struct sigaction before { };
+    struct sigaction before {};
     sigaction(SIGTERM, nullptr, &before);
     player.open();
     QVERIFY(libraryMapped("libSDL2_mixer"));
     // The library leaves the program's signals alone.
-    struct sigaction after { };
+    struct sigaction after {};
     sigaction(SIGTERM, nullptr, &after);
     QCOMPARE(reinterpret_cast<void*>(after.sa_handler), reinterpret_cast<void*>(before.sa_handler));
 }

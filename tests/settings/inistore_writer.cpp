@@ -53,9 +53,7 @@ int holdLock(const QString& path, int holdMs)
             std::fflush(stdout);
         }
         const std::optional<QByteArray> before = IniFileIo::readFile(path);
-        struct pollfd input {
-            STDIN_FILENO, POLLIN, 0
-        };
+        struct pollfd input {STDIN_FILENO, POLLIN, 0};
         const bool stop = ::poll(&input, 1, holdMs) != 0;
         const bool changed = IniFileIo::readFile(path) != before;
         ::flock(dirFd, LOCK_UN);

@@ -373,12 +373,8 @@ void TestSettingsFolder::crashedCopyRedoneAtNextStart()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        const struct rlimit fileSize {
-            64 * 1024, 64 * 1024
-        };
-        const struct rlimit noCore {
-            0, 0
-        };
+        const struct rlimit fileSize {64 * 1024, 64 * 1024};
+        const struct rlimit noCore {0, 0};
         ::setrlimit(RLIMIT_FSIZE, &fileSize);
         ::setrlimit(RLIMIT_CORE, &noCore);
         prepareSettingsFolder({m_config, QString(), exeDir});

@@ -68,9 +68,8 @@ void TestTextSettings::reading_data()
                                     << with([](TextSettings& s) { s.lines = QStringList {"a"}; });
     static const char withNuls[] = "[Tekst]\nTekst=a,b\0,c\n[Czcionka]\nSize=\0"
                                    "12\n";
-    QTest::newRow("NUL bytes") << QByteArray(withNuls, sizeof withNuls - 1) << with([](TextSettings& s) {
-        s.lines = QStringList {"a", "b"};
-    });
+    QTest::newRow("NUL bytes") << QByteArray(withNuls, sizeof withNuls - 1)
+                               << with([](TextSettings& s) { s.lines = QStringList {"a", "b"}; });
 }
 
 void TestTextSettings::reading()

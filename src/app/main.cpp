@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -50,6 +51,15 @@ int print(const CommandLineAnswer& answer)
 {
     std::fputs(answer.text.toLocal8Bit().constData(), answer.toErrorOutput ? stderr : stdout);
     return answer.exitCode;
+}
+
+// A running copy's answer: printed, and this process ends at once. Taken down in order, Qt's bus thread may still
+// take a message while the statics go, and say so on standard error.
+[[noreturn]] void endWithAnswer(const CommandLineAnswer& answer)
+{
+    const int code = print(answer);
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 // The window as the command line asks for it: on the screen, or put away with --hidden, and the countdown it
@@ -94,8 +104,8 @@ int main(int argc, char* argv[])
         const QCoreApplication core(programNameOnly, argv);
         const RunningCopy copy;
         if (const auto* later = std::get_if<LaterRequest>(&line))
-            return print(copy.later(later->seconds));
-        return print(std::holds_alternative<StopRequest>(line) ? copy.stop() : copy.status());
+            endWithAnswer(copy.later(later->seconds));
+        endWithAnswer(std::holds_alternative<StopRequest>(line) ? copy.stop() : copy.status());
     }
     const auto* start = std::get_if<StartRequest>(&line);
     // Asked first, so that a display that does not answer gives this line rather than Qt's abort.
@@ -106,7 +116,7 @@ int main(int argc, char* argv[])
             int programNameOnly = 1;
             const QCoreApplication core(programNameOnly, argv);
             if (RunningCopy copy; copy.isRunning())
-                return print(copy.start(*start));
+                endWithAnswer(copy.start(*start));
         }
         std::fputs("odliczak: no display answers (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
                    "to run it without a screen, use Xvfb: xvfb-run -a odliczak\n",
@@ -131,7 +141,7 @@ int main(int argc, char* argv[])
     if (start) {
         RunningCopy copy;
         if (const std::optional<CommandLineAnswer> handedOver = copy.startOrTakeName(*start))
-            return print(*handedOver);
+            endWithAnswer(*handedOver);
         if (!copy.busProblem().isEmpty())
             std::fprintf(stderr,
                          "odliczak: the session bus is out of reach (%s), so no running copy can be asked: this "

@@ -540,6 +540,9 @@ void TestCountdownService::secondCopyWithoutAFirst()
 // thread answers the first) is given back once they have been answered.
 void TestCountdownService::aFloodOfCallsGivesItsMemoryBack()
 {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer's allocator keeps freed memory in its quarantine: the plain build measures this");
+#endif
     stopService();
     QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), WaitMs);
     QTemporaryDir config; // with the update check off

@@ -34,17 +34,8 @@ bool PowerAction::powerActionArmed() const { return m_controls.powerActionCheck-
 
 void PowerAction::performPowerAction()
 {
-    if (!m_controls.powerActionCheck->isChecked())
-        return;
-    // Four tests of their own: exactly one radio button is checked, so one request is made.
-    if (m_controls.shutdownRadio->isChecked())
-        request(PowerRequest::PowerOff);
-    if (m_controls.forcedShutdownRadio->isChecked())
-        request(PowerRequest::ForcedPowerOff);
-    if (m_controls.restartRadio->isChecked())
-        request(PowerRequest::Reboot);
-    if (m_controls.logOffRadio->isChecked())
-        request(PowerRequest::LogOff);
+    if (const std::optional<PowerRequest> kind = chosenRequest())
+        request(*kind);
 }
 
 QString PowerAction::leftUndoneText() const
@@ -57,35 +48,26 @@ QString PowerAction::leftUndoneText() const
 }
 
 namespace {
-// What will happen, as a warning says it.
-QString comingDeed(PowerRequest kind)
-{
-    switch (kind) {
-    case PowerRequest::LogOff:
-        return QStringLiteral("Wylogowanie");
-    case PowerRequest::Reboot:
-        return QStringLiteral("Ponowne uruchomienie komputera");
-    case PowerRequest::ForcedPowerOff:
-        return QStringLiteral("Wymuszone wyłączenie komputera");
-    case PowerRequest::PowerOff:
-        break;
-    }
-    return QStringLiteral("Wyłączenie komputera");
-}
+// How the notifications name a request: what will happen ("Wyłączenie komputera"), and what it does after "Nie
+// udało się", "Nie będzie można" ("wyłączyć komputera").
+struct RequestTexts {
+    QString coming;
+    QString deed;
+};
 
-// How the notifications name what a request would do: "wyłączyć komputera", "wylogować".
-QString requestedDeed(PowerRequest kind)
+RequestTexts textsOf(PowerRequest kind)
 {
     switch (kind) {
     case PowerRequest::LogOff:
-        return QStringLiteral("wylogować");
+        return {QStringLiteral("Wylogowanie"), QStringLiteral("wylogować")};
     case PowerRequest::Reboot:
-        return QStringLiteral("uruchomić ponownie komputera");
-    case PowerRequest::PowerOff:
+        return {QStringLiteral("Ponowne uruchomienie komputera"), QStringLiteral("uruchomić ponownie komputera")};
     case PowerRequest::ForcedPowerOff:
+        return {QStringLiteral("Wymuszone wyłączenie komputera"), QStringLiteral("wyłączyć komputera")};
+    case PowerRequest::PowerOff:
         break;
     }
-    return QStringLiteral("wyłączyć komputera");
+    return {QStringLiteral("Wyłączenie komputera"), QStringLiteral("wyłączyć komputera")};
 }
 } // namespace
 
@@ -93,7 +75,7 @@ QString requestedDeed(PowerRequest kind)
 // service, which outlives them.
 void PowerAction::request(PowerRequest kind)
 {
-    m_power.request(kind, [&notifications = m_notifications, summary = "Nie udało się " + requestedDeed(kind)](
+    m_power.request(kind, [&notifications = m_notifications, summary = "Nie udało się " + textsOf(kind).deed](
                               const QString& message) { notifications.notify(summary, message); });
 }
 
@@ -119,7 +101,7 @@ void PowerAction::checkPossible()
     const std::optional<PowerRequest> kind = chosenRequest();
     if (!kind)
         return;
-    m_power.askPossible(*kind, [&notifications = m_notifications, deed = requestedDeed(*kind)](
+    m_power.askPossible(*kind, [&notifications = m_notifications, deed = textsOf(*kind).deed](
                                    IPowerService::Possibility possibility, const QString& answer) {
         QString summary;
         QString body;
@@ -177,7 +159,7 @@ void PowerAction::warnAhead(DateTimeValue end)
         };
     };
     m_notifications.notify(
-        comingDeed(*kind) + QStringLiteral(" o ") + DateTimeUtil::timeToStr(end),
+        textsOf(*kind).coming + QStringLiteral(" o ") + DateTimeUtil::timeToStr(end),
         QStringLiteral("Za niecałą minutę. „Anuluj” zatrzymuje odliczanie, „+10 min” przesuwa jego koniec."),
         [self = QPointer(this)] {
             if (self)
